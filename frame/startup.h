@@ -1,0 +1,13 @@
+// Start-up and the frame dispatcher.
+#pragma once
+
+namespace kw {
+
+// The program's entry: the runtime's initialisation, then GameMain. Runs
+// inside plat::RunProgram, which turns End and runtime errors into the exit
+// status.
+void ProgramEntry();
+// Start-up in its fixed order, then the dispatcher loop; never returns.
+void GameMain();
+
+}  // namespace kw
