@@ -1,0 +1,50 @@
+// The progress of the current save file and of the running world: play
+// position, score state, records and the built-in default records.
+#pragma once
+
+#include <string>
+
+namespace kw {
+
+// ---- play position --------------------------------------------------------
+extern int current_world;  // 1..15; 0 the demo; 16, 17 the classic sets
+extern int current_level;  // 1..10 (11 while a secret room is read); 0 outside
+extern int play_mode;      // 0 world run, 1 replay of a world, 2 one level
+extern int retries;        // retries left in a world run
+
+// ---- score state ----------------------------------------------------------
+extern int score;
+extern int peak_score;
+extern int start_score;
+extern int level_file_score;
+extern int shown_best_score;
+extern int shown_best_score_level;
+extern int level_start_best_score;
+extern int level_start_best_score_level;
+extern int current_total;
+extern int run_level_scores[10];
+extern int level_score_gain;
+extern int best_score_gain;
+extern int best_total_gain;
+
+// ---- records of the current save file --------------------------------------
+extern int best_scores[17];        // 0..14 worlds, 15 and 16 the classic sets
+extern int best_score_levels[15];
+extern int best_totals[15];
+extern int level_scores[15][10];   // [world - 1][level - 1]
+extern std::string level_names[15][10];
+extern int worlds_cleared;         // 0..15; 16 once every default record is beaten
+extern int file_slot;              // 0..2
+extern std::string player_name;
+extern int progress_saved;
+extern int new_world_flag;
+
+// ---- built-in defaults (never changed) ------------------------------------
+extern const int default_best_scores[17];
+extern const int default_best_totals[15];
+extern const char* const world_names[15];
+
+// Everything above back to its program-start value (tests).
+void ResetProgressState();
+
+}  // namespace kw
