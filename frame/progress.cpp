@@ -1,5 +1,12 @@
 #include "frame/progress.h"
 
+#include <memory>
+
+#include "frame/dispatcher.h"
+#include "frame/frame_calls.h"
+#include "platform/system.h"
+#include "play/effects.h"
+
 namespace kw {
 
 int current_world = 0;
@@ -39,6 +46,70 @@ const int default_best_totals[15] = {400000, 500000, 600000, 550000, 660000, 540
 const char* const world_names[15] = {"SNOWY",  "FIELD",     "JUNGLE",      "INDUSTRIAL", "MEADOW",
                                      "ORBIT",  "INFERNO",   "ODYSSEY",     "TECHNO",     "DESERT",
                                      "MEGATONIS", "CRYSTALLINE", "DUSTY",  "CORAL",      "DUVIDUR"};
+
+void SetDefaultRecords() {
+    level_score_gain = best_score_gain = best_total_gain = 0;
+    for (int i = 0; i < 17; ++i) best_scores[i] = default_best_scores[i];
+    for (int i = 0; i < 15; ++i) {
+        best_totals[i] = default_best_totals[i];
+        best_score_levels[i] = 0;
+        for (int j = 0; j < 10; ++j) {
+            level_scores[i][j] = 0;
+            level_names[i][j].clear();
+        }
+    }
+    shown_best_score_level = 0;
+    shown_best_score = 0;
+    current_total = 0;
+}
+
+void FreshStart() {
+    effect_list.Clear();
+    frame_number = 0;
+    score = peak_score = 0;
+    current_level = current_world = 0;
+    worlds_cleared = 0;
+    file_slot = 0;
+    player_name.clear();
+    frame_calls::StartTitleMusic();
+    SetDefaultRecords();
+}
+
+void LoadSaveSlot(SaveFileReader reader) {
+    // The tables are large (two string tables of 450 entries): kept off the stack.
+    struct Tables {
+        SaveNames names;
+        SaveHighestWorlds worlds{};
+        SaveLevelScores level_scores{};
+        SaveLevelNames level_names;
+        SaveBestScores best_scores{};
+        SaveBestScoreLevels best_score_levels{};
+        SaveBestTotals best_totals{};
+    };
+    auto t = std::make_unique<Tables>();
+    if (!reader || reader(t->names, t->worlds, t->level_scores, t->level_names, t->best_scores,
+                          t->best_score_levels, t->best_totals) == 0)
+        plat::RuntimeError("Load Error at Frame 8");
+    // A slot outside 0..2 would read past the tables; the file selection only
+    // chooses 0..2.
+    const int slot = file_slot < 0 ? 0 : (file_slot >= SAVE_SLOTS ? SAVE_SLOTS - 1 : file_slot);
+    player_name = t->names[slot];
+    worlds_cleared = t->worlds[slot];
+    for (int i = 0; i < 17; ++i) {
+        const int stored = t->best_scores[slot][i];
+        best_scores[i] = stored < default_best_scores[i] ? default_best_scores[i] : stored;
+        if (i >= 15) continue;
+        best_score_levels[i] = t->best_score_levels[slot][i];
+        const int total = t->best_totals[slot][i];
+        best_totals[i] = total < default_best_totals[i] ? default_best_totals[i] : total;
+        for (int j = 0; j < 10; ++j) {
+            level_scores[i][j] = t->level_scores[slot][i][j];
+            level_names[i][j] = t->level_names[slot][i][j];
+        }
+    }
+    progress_saved = 1;
+    frame_number = 9;
+}
 
 void ResetProgressState() {
     current_world = current_level = play_mode = retries = 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "frame/savefile.h"
+
 namespace kw {
 
 // ---- play position --------------------------------------------------------
@@ -43,6 +45,21 @@ extern int new_world_flag;
 extern const int default_best_scores[17];
 extern const int default_best_totals[15];
 extern const char* const world_names[15];
+
+// Frame 7, the fresh start: clears the effect list, the score, the play
+// position, the cleared worlds, the save slot and the player name, starts the
+// title music, sets the records to the defaults and selects frame 0.
+void FreshStart();
+// The record part of the fresh start: gains cleared, best scores and best
+// totals at their defaults, level scores, level names and best-score levels
+// emptied, the shown best score and the current total cleared.
+void SetDefaultRecords();
+
+// Frame 8: reads all three save slots with `reader` and copies slot
+// file_slot into the state (records below the defaults are raised to them),
+// then selects frame 9. A failed read raises "Load Error at Frame 8" with the
+// state untouched.
+void LoadSaveSlot(SaveFileReader reader);
 
 // Everything above back to its program-start value (tests).
 void ResetProgressState();

@@ -10,6 +10,7 @@ int levels_cleared = 0;
 namespace {
 HeroPositionProvider g_hero_provider;
 std::function<void()> g_level_loaded_hook;
+std::function<void()> g_before_dispatcher_hook;
 }  // namespace
 
 void OnLevelLoaded() {
@@ -24,6 +25,12 @@ bool HeroPosition(float& x, float& y) { return g_hero_provider && g_hero_provide
 
 void SetLevelLoadedHook(std::function<void()> hook) { g_level_loaded_hook = std::move(hook); }
 
+void SetBeforeDispatcherHook(std::function<void()> hook) { g_before_dispatcher_hook = std::move(hook); }
+
+void BeforeDispatcher() {
+    if (g_before_dispatcher_hook) g_before_dispatcher_hook();
+}
+
 void ResetRunnerSettings() {
     level_file_override.clear();
     seed_override_set = false;
@@ -31,6 +38,7 @@ void ResetRunnerSettings() {
     levels_cleared = 0;
     g_hero_provider = nullptr;
     g_level_loaded_hook = nullptr;
+    g_before_dispatcher_hook = nullptr;
 }
 
 }  // namespace kw

@@ -33,6 +33,10 @@ bool HeroPosition(float& x, float& y);
 
 // The runner's side: what OnLevelLoaded runs (nothing by default).
 void SetLevelLoadedHook(std::function<void()> hook);
+// Run by start-up right before the dispatcher loop begins, after the first
+// frame was chosen (the runner's --frame and --world start there).
+void SetBeforeDispatcherHook(std::function<void()> hook);
+void BeforeDispatcher();
 
 // Everything above back to the game's defaults (tests).
 void ResetRunnerSettings();

@@ -1,0 +1,49 @@
+#include "frame/apphook.h"
+
+#include "frame/controls.h"
+#include "frame/frame_calls.h"
+#include "frame/options.h"
+#include "frame/screen.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+namespace kw {
+
+namespace {
+
+// While the game has lost the focus nothing runs: no drawing, no music, no
+// input. A close request made meanwhile ends the wait and the program.
+void WaitWhileSuspended() {
+    frame_calls::StopAllSounds();
+    frame_calls::SetMusicSuspended(true);
+    frame_calls::UpdateMusic();
+    plat::FlushKeys();
+    plat::FlushJoy();
+    for (;;) {
+        plat::PollSystem();
+        if (plat::AppTerminate()) plat::End(0);
+        if (!plat::AppSuspended()) break;
+        plat::Delay(SUSPEND_POLL_MS);
+    }
+    frame_calls::SetMusicSuspended(false);
+}
+
+}  // namespace
+
+void AppHook() {
+    if (plat::AppTerminate()) plat::End(0);
+    if (plat::AppSuspended()) WaitWhileSuspended();
+    // Gamepad mode falls back to the keyboard when the last joystick is gone
+    // or F2 is hit (F2 is only asked while a joystick is attached). The file
+    // keeps the gamepad setting.
+    if (controller_option == 1 && (plat::JoyCount() == 0 || plat::KeyHit(KEY_F2) > 0)) {
+        controller_option = 0;
+        SetupControls(0);
+    }
+    UpdateScreenOffsets();
+    if (player_controls) player_controls->Update();
+    if (system_keys) system_keys->Update();
+    frame_calls::UpdateMusic();
+}
+
+}  // namespace kw

@@ -1,0 +1,55 @@
+#include "frame/frame_calls.h"
+
+#if __has_include("frame/sound.h")
+#include "frame/sound.h"
+#define KW_FRAME_HAS_SOUND 1
+#else
+#define KW_FRAME_HAS_SOUND 0
+#endif
+
+#if __has_include("play/transitions.h")
+#include "play/effects.h"
+#include "play/transitions.h"
+#define KW_FRAME_HAS_TRANSITIONS 1
+#else
+#define KW_FRAME_HAS_TRANSITIONS 0
+#endif
+
+namespace kw::frame_calls {
+
+#if KW_FRAME_HAS_SOUND
+void InitSound() { InitSoundUnit(); }
+void StopAllSounds() { SoundFX::StopAll(); }
+void SetMusicSuspended(bool suspended) {
+    if (music) music->suspend = suspended ? 1 : 0;
+}
+void UpdateMusic() {
+    if (music) music->update();
+}
+void StartTitleMusic() { TitleMusic(); }
+void BuildMenuMusic() { MenuMusic(); }
+void BuildRetroMusic(int version) { RetroMusic(version); }
+#else
+// Until the sound unit is part of the game the frame runs silent.
+void InitSound() {}
+void StopAllSounds() {}
+void SetMusicSuspended(bool) {}
+void UpdateMusic() {}
+void StartTitleMusic() {}
+void BuildMenuMusic() {}
+void BuildRetroMusic(int) {}
+#endif
+
+#if KW_FRAME_HAS_TRANSITIONS
+void OpenTitleTransition() { polygoninverse::Create(1); }
+bool TransitionRunning() { return effect_list.Any<transition>(); }
+void DrawTransitions() {
+    effect_list.Each<transition>([](transition& t, const plat::LinkPtr& link) { t.Draw(link); });
+}
+#else
+void OpenTitleTransition() {}
+bool TransitionRunning() { return false; }
+void DrawTransitions() {}
+#endif
+
+}  // namespace kw::frame_calls

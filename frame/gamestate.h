@@ -1,0 +1,19 @@
+// The game state as one line of JSON, for the runner's --state, --trace and
+// --grid.
+#pragma once
+
+#include <string>
+
+namespace kw {
+
+// frame_number, the play position, the score state, the records of the save
+// file in memory, the hero ({"x","y"} or null) and levels_cleared.
+std::string GameStateJson();
+// {"frame":n,"hero":...,"score":...} for presented frame n.
+std::string TraceJson(long frame);
+// {"layer0":[27 rows of 40 codes],"layer1":[...],"layer2":[...]}.
+std::string GridJson();
+// Text as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
+}  // namespace kw

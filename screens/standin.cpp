@@ -1,0 +1,155 @@
+#include "screens/standin.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frame/controls.h"
+#include "frame/frame_calls.h"
+#include "frame/progress.h"
+#include "frame/screen.h"
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "play/effects.h"
+
+namespace kw::standin {
+
+namespace {
+
+constexpr int WORLDS = 15;
+constexpr int LEVELS = 10;
+
+// A night sky from deep blue to violet with a fixed field of stars.
+void DrawSky(int frame) {
+    for (int band = 0; band < 30; ++band) {
+        plat::SetColor(10 + band * 2, 14 + band, 48 + band * 3);
+        plat::DrawRect(0, float(band * 16), float(GAME_WIDTH), 16);
+    }
+    unsigned seed = 12345;
+    for (int i = 0; i < 70; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = int((seed >> 8) % GAME_WIDTH);
+        seed = seed * 1103515245u + 12345u;
+        const int y = int((seed >> 8) % 300);
+        const int twinkle = ((frame / 8) + i) % 9 == 0 ? 120 : 230;
+        plat::SetColor(twinkle, twinkle, 255);
+        plat::DrawRect(float(x), float(y), i % 5 == 0 ? 2.0f : 1.0f, i % 5 == 0 ? 2.0f : 1.0f);
+    }
+    // Snowy hills at the bottom.
+    plat::SetColor(214, 228, 246);
+    plat::DrawOval(-80, 380, 420, 220);
+    plat::SetColor(236, 244, 255);
+    plat::DrawOval(260, 400, 480, 200);
+    plat::SetColor(255, 255, 255);
+}
+
+void DrawCentred(StandardFont& font, const std::string& text, int y) {
+    font.draw(text, GAME_WIDTH / 2 - int(text.size()) * StandardFont::ADVANCE / 2, y);
+}
+
+std::string TwoDigits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+class TitleScreen : public ScreenObject {
+public:
+    void Update() override {
+        const bool transition = frame_calls::TransitionRunning();
+        input_blocked = transition ? 1 : 0;
+
+        DrawSky(frame_);
+        plat::SetImageFont(title_font);
+        const int title_w = title_font ? plat::TextWidth("KIP WREN") : 0;
+        plat::SetImageFont(nullptr);
+        DrawTitleText("KIP WREN", GAME_WIDTH / 2 - title_w / 2, 96, 0x1A2040, 0xFFFFFF);
+        if (large_font) {
+            if ((frame_ / 30) % 2 == 0) {
+                plat::SetColor(255, 230, 120);
+                DrawCentred(*large_font, "PRESS START", 168);
+            }
+            DrawPanel(176, 220, 288, 104, 0x203060, 0x8090C0, 1);
+            plat::SetColor(255, 255, 255);
+            DrawCentred(*large_font, "WORLD  < " + TwoDigits(choice_.world) + " " +
+                                         world_names[choice_.world - 1] + " >",
+                        246);
+            DrawCentred(*large_font, "LEVEL  < " + TwoDigits(choice_.level) + " >", 278);
+            if (small_font) {
+                plat::SetColor(200, 210, 240);
+                DrawCentred(*small_font, "LEFT/RIGHT WORLD  UP/DOWN LEVEL  ESC QUIT", 344);
+            }
+            plat::SetColor(255, 255, 255);
+        }
+
+        choice_ = MoveTitleChoice(choice_, DirectionPressed(CONTROL_HIT, DIRECTION_LEFT) != 0,
+                                  DirectionPressed(CONTROL_HIT, DIRECTION_RIGHT) != 0,
+                                  DirectionPressed(CONTROL_HIT, DIRECTION_UP) != 0,
+                                  DirectionPressed(CONTROL_HIT, DIRECTION_DOWN) != 0);
+        if (ConfirmPressed(CONTROL_HIT)) {
+            current_world = choice_.world;
+            current_level = choice_.level;
+            play_mode = 2;
+            retries = 3;
+            score = 0;
+            Leave(1);
+        } else if (EscapePressed()) {
+            Leave(-1);
+        }
+
+        frame_calls::DrawTransitions();
+        ++frame_;
+        PresentScreen();
+    }
+
+private:
+    void Leave(int next) {
+        // The opening star may still be running; the next screen starts clean.
+        effect_list.Clear();
+        input_blocked = 0;
+        frame_number = next;
+        frame_done = 1;
+    }
+
+    TitleChoice choice_;
+    int frame_ = 0;
+};
+
+class ClassicNotice : public ScreenObject {
+public:
+    explicit ClassicNotice(int version) : version_(version) {}
+    void Update() override {
+        if (large_font) {
+            DrawCentred(*large_font, "CLASSIC GAME IS COMING", 224);
+            DrawCentred(*large_font, "SET " + std::to_string(version_), 248);
+        }
+        if (++frames_ >= GAME_HZ) {
+            input_blocked = 0;
+            frame_done = 1;
+        }
+    }
+
+private:
+    int version_;
+    int frames_ = 0;
+};
+
+}  // namespace
+
+TitleChoice MoveTitleChoice(TitleChoice c, bool left, bool right, bool up, bool down) {
+    if (left) c.world = c.world == 1 ? WORLDS : c.world - 1;
+    if (right) c.world = c.world == WORLDS ? 1 : c.world + 1;
+    if (up) c.level = c.level == LEVELS ? 1 : c.level + 1;
+    if (down) c.level = c.level == 1 ? LEVELS : c.level - 1;
+    return c;
+}
+
+std::unique_ptr<ScreenObject> CreateTitleScreen() { return std::make_unique<TitleScreen>(); }
+
+std::unique_ptr<ScreenObject> CreateClassicGame(int version) { return std::make_unique<ClassicNotice>(version); }
+
+void PassThrough(int next_frame) {
+    frame_number = next_frame;
+    frame_done = 1;
+}
+
+}  // namespace kw::standin
