@@ -14,8 +14,11 @@ enum class BackendKind { Sdl, Null };
 
 // Options of the headless back end.
 struct NullOptions {
-    // Buttons held per presented frame (bit mask of the Button* values below),
+    // Buttons held per presented frame (bit mask of the Script* values below),
     // index 0 = before the first presented frame. Frames past the end: none.
+    // Entry i is held while the game makes presented picture i + 1: it is
+    // applied at the end of Flip i (entry 0 as the first Flip begins), so the
+    // flip hooks of presented frame n (from 1) see entry n - 1.
     std::vector<std::uint8_t> script;
     // Presented frame number (from 1) -> PNG path to capture.
     std::map<long, std::string> shots;
@@ -28,8 +31,17 @@ struct NullOptions {
 // Script buttons, fed as key events of the default bindings.
 constexpr std::uint8_t ScriptUp = 1, ScriptDown = 2, ScriptLeft = 4, ScriptRight = 8, ScriptJump = 16,
                        ScriptStart = 32, ScriptEscape = 64;
-// Parses the runner's script format: lines "COUNT BUTTONS" (letters U D L R J
-// S E or "-"), "#" starts a comment. false with a message on a bad line.
+// Parses the runner's script format: lines "COUNT BUTTONS" (COUNT 0 or more;
+// BUTTONS the letters U D L R J S E in any order, upper case, or "-" for
+// none), "#" starts a comment to the end of the line, blank lines are
+// ignored. false with a message naming the line number on a bad line (out is
+// then left as it was). Each line adds COUNT entries, one per presented
+// frame: entry i (from 0) is what the keyboard holds while the game makes
+// presented picture i + 1, fed as key events of the default bindings (U 38,
+// D 40, L 37, R 39, J 32, S 13, E 27): a button that becomes set is a key-down
+// (one hit), one that becomes clear a key-up. Like a real keyboard, a key
+// flushed while held counts again only after the script releases it and
+// presses it anew.
 bool ParseInputScript(const std::string& text, std::vector<std::uint8_t>& out, std::string* error);
 
 void SelectBackend(BackendKind kind, const NullOptions& options = {});
