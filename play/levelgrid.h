@@ -24,6 +24,8 @@ const std::string& GridCode(int column, int row);
 // The autotile frame "0".."46" of the cell from which of its eight
 // neighbours hold exactly `code`.
 std::string AutoTileFrame(int column, int row, const std::string& code);
+// The same frame as a number 0..46.
+int AutoTileFrameNumber(int column, int row, const std::string& code);
 // Recomputes layer 1 of every cell of the 3 x 3 block around (column, row)
 // that holds `code`. Returns 0.
 int RetileAround(int column, int row, const std::string& code);
