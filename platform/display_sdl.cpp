@@ -187,15 +187,17 @@ public:
         ApplyIcon();
     }
 
-    // The game samples its controllers in the flip hooks, so the events are
-    // taken just before them.
-    void BeginFrame() override { Poll(); }
+    // The wait for the next 1/60 s comes first and the events are taken right
+    // after it, just before the flip hooks, where the game samples its
+    // controllers: a key pressed during the wait counts for this picture.
+    // Without a display the wait still keeps a loop of flips from spinning.
+    void BeginFrame() override {
+        Pace();
+        Poll();
+    }
 
     void Present(long) override {
-        if (!renderer_) {
-            Pace();  // nothing to show, but a loop of flips must not spin
-            return;
-        }
+        if (!renderer_) return;
         const Pixmap& screen = Screen();
         if (screen.width > 0 && screen.height > 0 && screen.pixels.size() == std::size_t(screen.width) * screen.height) {
             if ((screen.width != texture_w_ || screen.height != texture_h_) && !MakeTexture(screen.width, screen.height)) {
@@ -214,7 +216,6 @@ public:
             const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
             SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         }
-        Pace();
         SDL_RenderPresent(renderer_);
     }
 

@@ -29,10 +29,10 @@ int g_char_head = 0;
 int g_char_count = 0;
 
 struct JoyPort {
-    bool down[JOY_BUTTONS];
-    int hits[JOY_BUTTONS];
-    float axes[JOY_AXES];
-    float hat;
+    bool down[JOY_BUTTONS] = {};
+    int hits[JOY_BUTTONS] = {};
+    float axes[JOY_AXES] = {};
+    float hat = -1.0f;  // centred
 };
 JoyPort g_joy[JOY_PORTS];
 int g_joy_count = 0;
@@ -52,12 +52,6 @@ void ClearJoyPort(JoyPort& p) {
     std::fill(std::begin(p.axes), std::end(p.axes), 0.0f);
     p.hat = -1.0f;
 }
-
-struct InitTables {
-    InitTables() {
-        for (auto& p : g_joy) ClearJoyPort(p);
-    }
-} g_init_tables;
 
 }  // namespace
 

@@ -237,7 +237,8 @@ TEST_F(NullDisplay, ShotsSaveThePicturesOfTheirFrames) {
         ASSERT_EQ(shot.height, 480);
         EXPECT_EQ(shot.At(frame, 7), plat::MakePixel(255, 200, 40 * frame, 9)) << frame;
         for (int other = 1; other <= 5; ++other) {
-            if (other != frame) EXPECT_EQ(shot.At(other, 7), plat::MakePixel(255, 0, 0, 0)) << frame;
+            if (other == frame) continue;
+            EXPECT_EQ(shot.At(other, 7), plat::MakePixel(255, 0, 0, 0)) << frame;
         }
     }
     EXPECT_FALSE(FileExists(dir.path() + "/three.png"));

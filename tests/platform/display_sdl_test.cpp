@@ -109,6 +109,57 @@ TEST_F(SdlDisplay, OpensAWindowOf640By480AndPresentsThroughTheHooks) {
     EXPECT_EQ(OurWindow(), nullptr);
 }
 
+// Reads back what the window shows (the dummy driver draws in software).
+std::vector<Uint32> WindowPixels(SDL_Window* w, int& width, int& height) {
+    SDL_Renderer* r = SDL_GetRenderer(w);
+    std::vector<Uint32> out;
+    if (!r || SDL_GetRendererOutputSize(r, &width, &height) != 0) return out;
+    out.resize(std::size_t(width) * height);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) != 0) out.clear();
+    return out;
+}
+
+TEST_F(SdlDisplay, ThePictureIsScaledIntoTheWindowWithBlackBars) {
+    if (!plat::OpenDisplay(640, 480, 0, 60)) GTEST_SKIP() << "no SDL dummy video here";
+    SDL_Window* w = OurWindow();
+    ASSERT_NE(w, nullptr);
+    plat::Pixmap& screen = plat::Screen();
+    screen.Fill(plat::MakePixel(255, 0, 0, 200));
+    screen.At(0, 0) = plat::MakePixel(255, 255, 0, 0);
+    screen.At(639, 479) = plat::MakePixel(255, 0, 255, 0);
+    screen.At(320, 240) = plat::MakePixel(128, 64, 32, 16);  // shown without its alpha
+
+    struct Case {
+        int win_w, win_h;
+        int x, y, factor;  // where the picture's corner lands, whole-number factor
+    };
+    const Case cases[] = {{640, 480, 0, 0, 1}, {1280, 960, 0, 0, 2}, {1400, 1000, 60, 20, 2}};
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(w, c.win_w, c.win_h);
+        plat::Flip();  // takes the resize event
+        plat::Flip();
+        int width = 0, height = 0;
+        const std::vector<Uint32> shown = WindowPixels(w, width, height);
+        if (shown.empty()) GTEST_SKIP() << "cannot read the window back: " << SDL_GetError();
+        ASSERT_EQ(width, c.win_w);
+        ASSERT_EQ(height, c.win_h);
+        auto at = [&](int x, int y) { return shown[std::size_t(y) * width + x] | 0xFF000000u; };
+        const int f = c.factor;
+        EXPECT_EQ(at(c.x, c.y), 0xFFFF0000u) << c.win_w;
+        EXPECT_EQ(at(c.x + f - 1, c.y + f - 1), 0xFFFF0000u) << c.win_w;
+        EXPECT_EQ(at(c.x + f, c.y), 0xFF0000C8u) << c.win_w;
+        EXPECT_EQ(at(c.x + 639 * f, c.y + 479 * f), 0xFF00FF00u) << c.win_w;
+        EXPECT_EQ(at(c.x + 320 * f, c.y + 240 * f), 0xFF402010u) << c.win_w;
+        if (c.x > 0) {
+            EXPECT_EQ(at(c.x - 1, c.y), 0xFF000000u) << "bar, " << c.win_w;
+        }
+        if (c.y > 0) {
+            EXPECT_EQ(at(c.x, c.y - 1), 0xFF000000u) << "bar, " << c.win_w;
+        }
+        EXPECT_EQ(at(width - 1, height - 1), c.x > 0 ? 0xFF000000u : 0xFF00FF00u) << c.win_w;
+    }
+}
+
 TEST_F(SdlDisplay, AnyDepthOpensDesktopFullScreenAt640By480) {
     if (!plat::OpenDisplay(640, 480, plat::DesktopDepth(), 60)) GTEST_SKIP() << "no SDL dummy video here";
     SDL_Window* w = OurWindow();
