@@ -15,12 +15,18 @@ constexpr int MASKEDIMAGE = 1;    // the mask colour is transparent (PNGs withou
 constexpr int FILTEREDIMAGE = 2;  // smooth sampling when scaled or rotated
 constexpr int DEFAULT_IMAGE_FLAGS = MASKEDIMAGE | FILTEREDIMAGE;
 
+struct ImageDrawCache;
+
 struct ImageData {
     int width = 0;   // cell width
     int height = 0;  // cell height
     int flags = DEFAULT_IMAGE_FLAGS;
     float handle_x = 0, handle_y = 0;
     std::vector<Pixmap> frames;  // one pixmap per frame, premultiplied
+    // What the canvas learnt about the frames at load (which pixels are
+    // transparent or opaque), for its fast blits. Rebuilt by itself when a
+    // frame is replaced; after editing a frame's pixels in place, reset it.
+    std::shared_ptr<ImageDrawCache> draw_cache;
 };
 using Image = std::shared_ptr<ImageData>;
 
