@@ -1,0 +1,179 @@
+// Rendering and encoding music: exact lengths, seamless loops, an intro that
+// runs into its loop without a step, loudness and headroom.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "tools/music/analysis.h"
+#include "tools/music/ogg_io.h"
+#include "tools/music/render.h"
+#include "tools/music/score.h"
+
+namespace {
+
+// 105 beats a minute, four steps a beat: 6300 samples a step, 100800 a bar.
+// The loop ends on a long, echoing note whose ring-out crosses the seam, and
+// the intro ends on a different one, so a careless cut would show at once.
+const char* kScore = R"(tempo 105
+echo 3 0.4 0.5
+voice lead pulse duty=50 vol=0.6 r=0.25 vib=0.2 echo=0.8
+voice pad pad vol=0.3 r=0.6
+voice bass triangle vol=0.8 r=0.2
+voice kit drums vol=0.6
+pattern inmel
+  G4:4 B4 D5 F5 | E5:16 |
+end
+pattern mel
+  C5:4 E5 G5 E5 | A5:8 G5:4 E5 | F5:4 D5 B4 G4 | C5:16 |
+end
+chords prog
+  C:16 Am F G7 |
+end
+pad soft prog oct=4
+bass low prog style=fifth
+drums beat
+  k...s...k.k.s... |
+  h.h.h.h.h.h.h.h. |
+end
+section In 2
+  lead: inmel
+  kit: beat*2
+end
+section A 4
+  lead: mel
+  pad: soft
+  bass: low
+  kit: beat*3 -
+end
+intro "tinyI.ogg" = In
+loop "tinyL.ogg" = A
+once "tinyJ.ogg" = In
+)";
+
+class MusicRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        score_ = new kwm::Score(kwm::ParseScoreText(kScore, "tiny.kwm"));
+        files_ = new std::vector<kwm::RenderedFile>(kwm::RenderScore(*score_));
+        dir_ = new kwtest::TempDir();
+        for (const kwm::RenderedFile& f : *files_) {
+            std::string error;
+            ASSERT_TRUE(kwm::WriteOgg(dir_->path() + "/" + f.file, f.audio, 0.35f, &error)) << error;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete files_;
+        delete score_;
+        delete dir_;
+    }
+    static const kwm::RenderedFile& File(const std::string& name) {
+        for (const auto& f : *files_)
+            if (f.file == name) return f;
+        throw std::runtime_error("no " + name);
+    }
+    static kwm::Audio Decoded(const std::string& name) {
+        kwm::Audio a;
+        std::string error;
+        EXPECT_TRUE(kwm::ReadOgg(dir_->path() + "/" + name, &a, &error)) << error;
+        return a;
+    }
+    static kwm::Score* score_;
+    static std::vector<kwm::RenderedFile>* files_;
+    static kwtest::TempDir* dir_;
+};
+kwm::Score* MusicRender::score_ = nullptr;
+std::vector<kwm::RenderedFile>* MusicRender::files_ = nullptr;
+kwtest::TempDir* MusicRender::dir_ = nullptr;
+
+TEST_F(MusicRender, LengthsAreWholeBarsAndSurviveTheEncoder) {
+    ASSERT_EQ(files_->size(), 3u);
+    EXPECT_EQ(File("tinyI.ogg").audio.Frames(), 2 * 100800);
+    EXPECT_EQ(File("tinyL.ogg").audio.Frames(), 4 * 100800);
+    // Decoded, the files are exactly as long as what was encoded: no priming
+    // samples in front, no padding at the end.
+    EXPECT_EQ(Decoded("tinyI.ogg").Frames(), 2 * 100800);
+    EXPECT_EQ(Decoded("tinyL.ogg").Frames(), 4 * 100800);
+    // A piece played once rings out after its last bar and ends in silence.
+    const kwm::Audio j = Decoded("tinyJ.ogg");
+    EXPECT_GT(j.Frames(), 2 * 100800);
+    EXPECT_LE(j.Frames(), 2 * 100800 + static_cast<int64_t>(score_->tail * kwm::SAMPLE_RATE));
+    EXPECT_LT(std::fabs(j.samples[j.samples.size() - 1]), 0.01f);
+    EXPECT_LT(std::fabs(j.samples[j.samples.size() - 2]), 0.01f);
+}
+
+TEST_F(MusicRender, LoopJoinsItsEndToItsStart) {
+    // The loop's second pass: wrapping from the last sample to the first is
+    // like any other step of the music, in value and in slope.
+    const kwm::Audio& pcm = File("tinyL.ogg").audio;
+    const kwm::Stats ps = kwm::Measure(pcm);
+    const kwm::Join pj = kwm::MeasureJoin(pcm, pcm);
+    EXPECT_LT(pj.jump, ps.step_p99);
+    EXPECT_LT(pj.slope, ps.bend_p99 * 0.5);
+    // The start carries the ring-out of the end: the first bar's opening is
+    // not silent even though the first notes only begin there.
+    double start_energy = 0;
+    for (int i = 0; i < 64; ++i) start_energy += std::fabs(pcm.samples[static_cast<size_t>(i)]);
+    EXPECT_GT(start_energy, 0.05);
+
+    const kwm::Audio dec = Decoded("tinyL.ogg");
+    const kwm::Stats ds = kwm::Measure(dec);
+    const kwm::Join dj = kwm::MeasureJoin(dec, dec);
+    EXPECT_LT(dj.jump, ds.step_p99);
+    EXPECT_LT(dj.slope, ds.bend_p99);
+    // The decoded end matches the rendered end closely (the encoder does not smear the cut).
+    const int64_t n = dec.Frames();
+    double err = 0;
+    for (int64_t i = n - 32; i < n; ++i) err = std::max(err, std::fabs(static_cast<double>(dec.samples[static_cast<size_t>(2 * i)]) - pcm.samples[static_cast<size_t>(2 * i)]));
+    EXPECT_LT(err, 0.08);
+}
+
+TEST_F(MusicRender, IntroRunsIntoTheLoopWithoutAStep) {
+    const kwm::Audio& intro = File("tinyI.ogg").audio;
+    const kwm::Audio& loop = File("tinyL.ogg").audio;
+    const kwm::Stats ls = kwm::Measure(loop);
+    const kwm::Join j = kwm::MeasureJoin(intro, loop);
+    EXPECT_LT(j.jump, ls.step_p99);
+    EXPECT_LT(j.slope, ls.bend_p99 * 0.5);
+    EXPECT_DOUBLE_EQ(File("tinyI.ogg").gain_db, File("tinyL.ogg").gain_db);
+
+    const kwm::Audio di = Decoded("tinyI.ogg"), dl = Decoded("tinyL.ogg");
+    const kwm::Join dj = kwm::MeasureJoin(di, dl);
+    EXPECT_LT(dj.jump, kwm::Measure(dl).step_p99);
+    // The intro is not silent at its end: the join is made in the music, not by a fade.
+    double tail = 0;
+    for (int64_t i = di.Frames() - 512; i < di.Frames(); ++i) tail += std::fabs(di.samples[static_cast<size_t>(2 * i)]);
+    EXPECT_GT(tail / 512.0, 0.005);
+}
+
+TEST_F(MusicRender, MasteredToTheTargetLoudnessUnderFullScale) {
+    for (const char* name : {"tinyI.ogg", "tinyL.ogg", "tinyJ.ogg"}) {
+        const kwm::Stats s = kwm::Measure(Decoded(name));
+        EXPECT_LT(s.peak_db, -0.1) << name;
+    }
+    EXPECT_NEAR(kwm::Measure(Decoded("tinyL.ogg")).lufs, -14.0, 1.0);
+    EXPECT_NEAR(kwm::Measure(Decoded("tinyJ.ogg")).lufs, -14.0, 1.5);
+}
+
+TEST(MusicMastering, LimiterHoldsPeaksAndLoudnessIsCalibrated) {
+    // A full-scale 1 kHz sine in both channels measures 0 LUFS (-3 in one channel).
+    std::vector<float> x(2 * 44100 * 3);
+    for (size_t i = 0; i < x.size() / 2; ++i) x[2 * i] = x[2 * i + 1] = static_cast<float>(std::sin(2 * 3.14159265358979 * 1000.0 * static_cast<double>(i) / 44100.0));
+    EXPECT_NEAR(kwm::IntegratedLoudness(x.data(), static_cast<int64_t>(x.size() / 2)), 0.0, 0.2);
+    // Twice too loud: the limiter brings every peak under its ceiling and keeps the wave's shape.
+    for (float& v : x) v *= 2.0f;
+    kwm::Limit(&x, 0.89f);
+    float peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, 0.89f);
+    EXPECT_GT(peak, 0.8f);
+    EXPECT_NEAR(x[2 * 44100 + 2 * 11], 0.89f * std::sin(2 * 3.14159265358979 * 1000.0 * (44100 + 11) / 44100.0) , 0.05);
+    // Silence stays silence.
+    std::vector<float> z(2000, 0.0f);
+    kwm::Limit(&z, 0.89f);
+    for (float v : z) EXPECT_EQ(v, 0.0f);
+    EXPECT_LT(kwm::IntegratedLoudness(z.data(), 1000), -100.0);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Measurements of rendered music: length, level, loudness and the joins.
+#pragma once
+
+#include <string>
+
+#include "tools/music/render.h"
+
+namespace kwm {
+
+struct Stats {
+    int64_t frames = 0;
+    double seconds = 0;
+    double peak_db = -120;   // sample peak, dBFS
+    double rms_db = -120;    // both channels
+    double lufs = -120;      // integrated loudness
+    double step_p99 = 0;     // 99th percentile of |x[n+1] - x[n]|: the ordinary step size
+    double bend_p99 = 0;     // 99th percentile of |x[n+1] - 2 x[n] + x[n-1]|: the ordinary change of slope
+};
+
+// How one end meets a start: the step between the last sample of `a` and the
+// first of `b`, and the change of slope across it, both the worse channel.
+struct Join {
+    double jump = 0;
+    double slope = 0;
+};
+
+Stats Measure(const Audio& a);
+Join MeasureJoin(const Audio& end, const Audio& start);
+
+}  // namespace kwm
