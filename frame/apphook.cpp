@@ -9,11 +9,9 @@
 
 namespace kw {
 
-namespace {
-
 // While the game has lost the focus nothing runs: no drawing, no music, no
 // input. A close request made meanwhile ends the wait and the program.
-void WaitWhileSuspended() {
+void SuspendedWait(const std::function<void()>& between_polls) {
     frame_calls::StopAllSounds();
     frame_calls::SetMusicSuspended(true);
     frame_calls::UpdateMusic();
@@ -24,15 +22,14 @@ void WaitWhileSuspended() {
         if (plat::AppTerminate()) plat::End(0);
         if (!plat::AppSuspended()) break;
         plat::Delay(SUSPEND_POLL_MS);
+        if (between_polls) between_polls();
     }
     frame_calls::SetMusicSuspended(false);
 }
 
-}  // namespace
-
 void AppHook() {
     if (plat::AppTerminate()) plat::End(0);
-    if (plat::AppSuspended()) WaitWhileSuspended();
+    if (plat::AppSuspended()) SuspendedWait();
     // Gamepad mode falls back to the keyboard when the last joystick is gone
     // or F2 is hit (F2 is only asked while a joystick is attached). The file
     // keeps the gamepad setting.

@@ -26,9 +26,16 @@ void SetMusicSuspended(bool suspended) {
 void UpdateMusic() {
     if (music) music->update();
 }
-void StartTitleMusic() { TitleMusic(); }
-void BuildMenuMusic() { MenuMusic(); }
-void BuildRetroMusic(int version) { RetroMusic(version); }
+// The playlists need the player that the sound unit made at start-up.
+void StartTitleMusic() {
+    if (music) TitleMusic();
+}
+void BuildMenuMusic() {
+    if (music) MenuMusic();
+}
+void BuildRetroMusic(int version) {
+    if (music) RetroMusic(version);
+}
 #else
 // Until the sound unit is part of the game the frame runs silent.
 void InitSound() {}

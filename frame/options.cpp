@@ -129,7 +129,9 @@ int LoadOptions() {
                                 nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET);
     if (!doc) return 0;
     OptionValues v{};
-    const bool ok = ReadOptionsDocument(doc, v);
+    // The game never writes a document type; one that declares entities
+    // could make reading the text expand without end.
+    const bool ok = !doc->intSubset && !doc->extSubset && ReadOptionsDocument(doc, v);
     xmlFreeDoc(doc);
     if (!ok) return 0;
     fullscreen_option = v.fullscreen;

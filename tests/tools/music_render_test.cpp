@@ -37,6 +37,10 @@ drums beat
   k...s...k.k.s... |
   h.h.h.h.h.h.h.h. |
 end
+drums later
+  ....s...k.k.s... |
+  ..h.h.h.h.h.h.h. |
+end
 section In 2
   lead: inmel
   kit: beat*2
@@ -45,7 +49,7 @@ section A 4
   lead: mel
   pad: soft
   bass: low
-  kit: beat*3 -
+  kit: later beat*2 -
 end
 intro "tinyI.ogg" = In
 loop "tinyL.ogg" = A
@@ -101,6 +105,25 @@ TEST_F(MusicRender, LengthsAreWholeBarsAndSurviveTheEncoder) {
     EXPECT_LE(j.Frames(), 2 * 100800 + static_cast<int64_t>(score_->tail * kwm::SAMPLE_RATE));
     EXPECT_LT(std::fabs(j.samples[j.samples.size() - 1]), 0.01f);
     EXPECT_LT(std::fabs(j.samples[j.samples.size() - 2]), 0.01f);
+}
+
+TEST_F(MusicRender, LoopRepeatsAsOneContinuousPerformance) {
+    // Played three times over, the third pass begins exactly as the second:
+    // the ring-out of a pass is the same whichever pass it follows. That is
+    // why the loop file is the second pass and not the first, which begins
+    // without the ring-out (and so differs).
+    const std::vector<std::string> a3 = {"A", "A", "A"};
+    const int64_t L = 4 * 100800;
+    const std::vector<float> raw = kwm::RenderSections(*score_, a3, 0, 3 * L);
+    double same = 0, first = 0;
+    for (int64_t k = 0; k < 4000; ++k)
+        for (int c = 0; c < 2; ++c) {
+            const size_t i2 = static_cast<size_t>(2 * (L + k) + c), i3 = static_cast<size_t>(2 * (2 * L + k) + c);
+            same = std::max(same, static_cast<double>(std::fabs(raw[i3] - raw[i2])));
+            first = std::max(first, static_cast<double>(std::fabs(raw[static_cast<size_t>(2 * k + c)] - raw[i2])));
+        }
+    EXPECT_LT(same, 1e-3);  // below -60 dB: echoes of echoes from two passes back
+    EXPECT_GT(first, 0.01);
 }
 
 TEST_F(MusicRender, LoopJoinsItsEndToItsStart) {
