@@ -509,6 +509,11 @@ void Limit(std::vector<float>* data, float ceiling) {
     }
 }
 
+std::vector<float> RenderSections(const Score& score, const std::vector<std::string>& sections, int64_t from,
+                                  int64_t frames) {
+    return RenderWindow(score, BuildEvents(score, sections), from, frames);
+}
+
 int64_t SectionFrames(const Score& score, const std::vector<std::string>& sections) {
     int64_t steps = 0;
     for (const std::string& s : sections) steps += score.SectionSteps(s);

@@ -28,6 +28,11 @@ struct RenderedFile {
 // samples carry the ring-out of its own end, so it repeats without a seam.
 std::vector<RenderedFile> RenderScore(const Score& score);
 
+// The raw performance of a run of sections (no mastering), the frames
+// [from, from + frames) of it: for the tests and the analysis.
+std::vector<float> RenderSections(const Score& score, const std::vector<std::string>& sections, int64_t from,
+                                  int64_t frames);
+
 // Frames of a run of sections (whole samples per step).
 int64_t SectionFrames(const Score& score, const std::vector<std::string>& sections);
 
