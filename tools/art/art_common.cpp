@@ -1,0 +1,190 @@
+#include "art_common.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/raster.h"
+
+namespace art {
+
+void Image::Blend(int x, int y, Rgba c, float opacity) {
+    if (!Inside(x, y)) return;
+    float sa = (c.a / 255.0f) * opacity;
+    if (sa <= 0) return;
+    Rgba& d = At(x, y);
+    if (sa >= 1.0f) {
+        d = c;
+        d.a = 255;
+        return;
+    }
+    float da = d.a / 255.0f;
+    float oa = sa + da * (1 - sa);
+    auto mix = [&](int s, int dd) {
+        float v = (s * sa + dd * da * (1 - sa)) / oa;
+        return std::uint8_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
+    };
+    d.r = mix(c.r, d.r);
+    d.g = mix(c.g, d.g);
+    d.b = mix(c.b, d.b);
+    d.a = std::uint8_t(std::lround(oa * 255));
+}
+
+void Image::Paste(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {
+    if (sw < 0) sw = src.width;
+    if (sh < 0) sh = src.height;
+    for (int j = 0; j < sh; ++j)
+        for (int i = 0; i < sw; ++i) {
+            if (!src.Inside(sx + i, sy + j)) continue;
+            Blend(dx + i, dy + j, src.At(sx + i, sy + j));
+        }
+}
+
+Image Image::Crop(int x, int y, int w, int h) const {
+    Image out(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (Inside(x + i, y + j)) out.At(i, j) = At(x + i, y + j);
+    return out;
+}
+
+void Fail(const std::string& where, const std::string& message) {
+    throw Error(where.empty() ? message : where + ": " + message);
+}
+
+std::vector<std::string> SplitWords(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : s) {
+        if (ch == ' ' || ch == '\t' || ch == '\r') {
+            if (!cur.empty()) out.push_back(cur), cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+static bool IsHexColourAt(const std::string& s, std::size_t i) {
+    if (i + 7 > s.size()) return false;
+    for (std::size_t k = i + 1; k < i + 7; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+    return i + 7 == s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 7]));
+}
+
+std::vector<Line> ReadSource(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(path, "cannot open the file");
+    std::vector<Line> lines;
+    std::string raw;
+    int n = 0;
+    while (std::getline(in, raw)) {
+        ++n;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '#') continue;
+            bool word_start = i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t';
+            if (word_start && IsHexColourAt(raw, i)) continue;
+            if (word_start) {
+                raw.resize(i);
+                break;
+            }
+        }
+        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.pop_back();
+        Line l;
+        l.file = path;
+        l.number = n;
+        l.text = raw;
+        l.words = SplitWords(raw);
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+std::string DirOf(const std::string& path) {
+    auto p = path.find_last_of('/');
+    return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& rel) {
+    if (rel.empty() || rel[0] == '/' || dir.empty()) return rel;
+    return dir + "/" + rel;
+}
+
+int ParseInt(const Line& line, const std::string& word) {
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || v < -1000000 || v > 1000000)
+        Fail(line.Where(), "expected a whole number, found '" + word + "'");
+    return int(v);
+}
+
+double ParseNumber(const Line& line, const std::string& word) {
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || !std::isfinite(v)) Fail(line.Where(), "expected a number, found '" + word + "'");
+    return v;
+}
+
+Image LoadImage(const std::string& path) {
+    plat::Pixmap pm;
+    std::string err;
+    if (!plat::LoadPngFile(path, pm, nullptr, &err)) Fail(path, "cannot read the picture (" + err + ")");
+    Image img(pm.width, pm.height);
+    for (std::size_t i = 0; i < pm.pixels.size(); ++i) {
+        int a, r, g, b;
+        plat::Unpremultiply(pm.pixels[i], a, r, g, b);
+        img.px[i] = Rgba{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
+    }
+    return img;
+}
+
+bool FindMagenta(const Image& img, int& x, int& y) {
+    for (int j = 0; j < img.height; ++j)
+        for (int i = 0; i < img.width; ++i) {
+            const Rgba& c = img.At(i, j);
+            if (c.a != 0 && c.r == 255 && c.g == 0 && c.b == 255) {
+                x = i, y = j;
+                return true;
+            }
+        }
+    return false;
+}
+
+void SaveImage(const std::string& path, const Image& img) {
+    int mx, my;
+    if (FindMagenta(img, mx, my))
+        Fail(path, "refusing to write pure magenta (255, 0, 255), the mask colour, at pixel (" + std::to_string(mx) +
+                       ", " + std::to_string(my) + ")");
+    plat::Pixmap pm(img.width, img.height);
+    for (std::size_t i = 0; i < img.px.size(); ++i) {
+        const Rgba& c = img.px[i];
+        pm.pixels[i] = c.a == 0 ? 0 : plat::Premultiply(c.a, c.r, c.g, c.b);
+    }
+    std::string err;
+    if (!plat::SavePngFile(path, pm, &err)) Fail(path, "cannot write the picture (" + err + ")");
+}
+
+std::uint32_t Hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    std::uint32_t h = 0x9e3779b9u ^ a;
+    auto mix = [&](std::uint32_t v) {
+        h ^= v + 0x7f4a7c15u + (h << 6) + (h >> 2);
+        h *= 0x85ebca6bu;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35u;
+        h ^= h >> 16;
+    };
+    mix(b);
+    mix(c);
+    mix(d);
+    mix(a * 0x27d4eb2du);
+    return h;
+}
+
+double Hash01(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return (Hash(a, b, c, d) & 0xffffff) / double(0x1000000);
+}
+
+}  // namespace art

@@ -1,0 +1,76 @@
+// Shared pieces of the picture language: straight-alpha images, source files
+// read line by line with file:line errors, and checked PNG output.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace art {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Rgba& o) const { return !(*this == o); }
+};
+
+constexpr Rgba kClear{0, 0, 0, 0};
+
+// A picture in straight (not premultiplied) RGBA, row-major.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Rgba> px;
+    Image() = default;
+    Image(int w, int h, Rgba fill = kClear) : width(w), height(h), px(std::size_t(w) * h, fill) {}
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    Rgba& At(int x, int y) { return px[std::size_t(y) * width + x]; }
+    const Rgba& At(int x, int y) const { return px[std::size_t(y) * width + x]; }
+    // Source-over with an extra opacity factor.
+    void Blend(int x, int y, Rgba c, float opacity = 1.0f);
+    void Paste(const Image& src, int dx, int dy, int sx = 0, int sy = 0, int sw = -1, int sh = -1);
+    Image Crop(int x, int y, int w, int h) const;
+};
+
+// A fault in a source file, reported as "file:line: message".
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& message);
+
+// One line of a source file with its position, comments removed.
+struct Line {
+    std::string file;
+    int number = 0;
+    std::string text;                 // without the comment, right-trimmed
+    std::vector<std::string> words;   // text split on blanks
+    std::string Where() const { return file + ":" + std::to_string(number); }
+};
+
+// Reads a source file. '#' at the start of a word starts a comment unless it
+// begins a colour (#rrggbb). Every line is kept (blank ones too).
+std::vector<Line> ReadSource(const std::string& path);
+std::vector<std::string> SplitWords(const std::string& s);
+
+// Folder part of a path ("" for a bare name) and joining relative paths.
+std::string DirOf(const std::string& path);
+std::string JoinPath(const std::string& dir, const std::string& rel);
+
+int ParseInt(const Line& line, const std::string& word);
+double ParseNumber(const Line& line, const std::string& word);
+
+// Image files. SaveImage refuses pure magenta (255, 0, 255), the game's mask
+// colour, anywhere in the picture.
+Image LoadImage(const std::string& path);
+void SaveImage(const std::string& path, const Image& img);
+// The first pixel in pure magenta, or false.
+bool FindMagenta(const Image& img, int& x, int& y);
+
+// Deterministic hashing for seeded noise and decoration.
+std::uint32_t Hash(std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
+double Hash01(std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
+
+}  // namespace art

@@ -1,0 +1,139 @@
+#include "expr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class Parser {
+public:
+    Parser(const Line& line, const std::string& s, const Vars& v) : line_(line), s_(s), vars_(v) {}
+    double Run() {
+        double v = Sum();
+        if (pos_ != s_.size()) Bad("unexpected '" + s_.substr(pos_) + "'");
+        return v;
+    }
+
+private:
+    [[noreturn]] void Bad(const std::string& what) { Fail(line_.Where(), "in expression '" + s_ + "': " + what); }
+    bool Eat(char c) {
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    double Sum() {
+        double v = Product();
+        for (;;) {
+            if (Eat('+')) v += Product();
+            else if (Eat('-')) v -= Product();
+            else return v;
+        }
+    }
+    double Product() {
+        double v = Power();
+        for (;;) {
+            if (Eat('*')) v *= Power();
+            else if (Eat('/')) {
+                double d = Power();
+                if (d == 0) Bad("division by zero");
+                v /= d;
+            } else if (Eat('%')) {
+                double d = Power();
+                if (d == 0) Bad("remainder by zero");
+                v = v - d * std::floor(v / d);
+            } else return v;
+        }
+    }
+    double Power() {
+        double v = Unary();
+        if (Eat('^')) v = std::pow(v, Power());
+        return v;
+    }
+    double Unary() {
+        if (Eat('-')) return -Unary();
+        if (Eat('+')) return Unary();
+        return Atom();
+    }
+    double Atom() {
+        if (Eat('(')) {
+            double v = Sum();
+            if (!Eat(')')) Bad("missing ')'");
+            return v;
+        }
+        if (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) {
+            std::size_t start = pos_;
+            while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) ++pos_;
+            std::string num = s_.substr(start, pos_ - start);
+            if (num == "." || std::count(num.begin(), num.end(), '.') > 1) Bad("bad number '" + num + "'");
+            return std::stod(num);
+        }
+        if (pos_ < s_.size() && (std::isalpha(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) {
+            std::size_t start = pos_;
+            while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) ++pos_;
+            std::string name = s_.substr(start, pos_ - start);
+            if (Eat('(')) {
+                std::vector<double> args;
+                if (!Eat(')')) {
+                    do args.push_back(Sum());
+                    while (Eat(','));
+                    if (!Eat(')')) Bad("missing ')' after the arguments of " + name);
+                }
+                return Call(name, args);
+            }
+            if (name == "pi") return kPi;
+            auto it = vars_.find(name);
+            if (it == vars_.end()) Bad("unknown name '" + name + "'");
+            return it->second;
+        }
+        Bad(pos_ < s_.size() ? "unexpected '" + std::string(1, s_[pos_]) + "'" : "it ends too early");
+    }
+    double Call(const std::string& name, const std::vector<double>& a) {
+        auto need = [&](std::size_t lo, std::size_t hi) {
+            if (a.size() < lo || a.size() > hi)
+                Bad(name + " takes " + std::to_string(lo) + (lo == hi ? "" : " to " + std::to_string(hi)) + " arguments");
+        };
+        if (name == "sin") return need(1, 1), std::sin(a[0] * kPi / 180);
+        if (name == "cos") return need(1, 1), std::cos(a[0] * kPi / 180);
+        if (name == "abs") return need(1, 1), std::fabs(a[0]);
+        if (name == "floor") return need(1, 1), std::floor(a[0]);
+        if (name == "round") return need(1, 1), std::round(a[0]);
+        if (name == "sqrt") return need(1, 1), std::sqrt(std::max(0.0, a[0]));
+        if (name == "min") return need(2, 2), std::min(a[0], a[1]);
+        if (name == "max") return need(2, 2), std::max(a[0], a[1]);
+        if (name == "clamp") return need(3, 3), std::clamp(a[0], std::min(a[1], a[2]), std::max(a[1], a[2]));
+        if (name == "pingpong") {
+            need(1, 1);
+            double x = a[0] - std::floor(a[0]);
+            return x < 0.5 ? x * 2 : 2 - x * 2;
+        }
+        if (name == "rnd") {
+            need(1, 2);
+            return Hash01(std::uint32_t(std::llround(a[0] * 7919)),
+                          a.size() > 1 ? std::uint32_t(std::llround(a[1] * 104729)) : 0, 77);
+        }
+        Bad("unknown function '" + name + "'");
+    }
+
+    const Line& line_;
+    const std::string& s_;
+    const Vars& vars_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+double Eval(const Line& line, const std::string& text, const Vars& vars) {
+    Parser p(line, text, vars);
+    double v = p.Run();
+    if (!std::isfinite(v)) Fail(line.Where(), "expression '" + text + "' is not a finite number");
+    return v;
+}
+
+}  // namespace art

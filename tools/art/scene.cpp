@@ -1,0 +1,417 @@
+#include "scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "autotile.h"
+#include "draw.h"
+#include "expr.h"
+#include "palette.h"
+#include "sprite.h"
+
+namespace art {
+namespace {
+
+struct TileRule {
+    enum Mode { Auto, Frame, Belt } mode = Frame;
+    std::string path;   // image, or belt prefix
+    std::string frame;  // expression for Frame mode
+    std::string group;  // characters that join a belt or an autotile
+    Line where;
+};
+
+struct MapBlock {
+    std::size_t head = 0;
+    std::vector<std::string> rows;
+};
+
+class Scene {
+public:
+    Scene(const std::string& path, const std::vector<std::string>& search) : path_(path), search_(search) {
+        lines_ = ReadSource(path);
+        Prepare();
+    }
+
+    Image Render() {
+        Image strip(w_ * frames_, h_);
+        for (int f = 0; f < frames_; ++f) {
+            canvas_ = Image(w_, h_);
+            alpha_ = 1.0f;
+            vars_.clear();
+            vars_["f"] = f;
+            vars_["n"] = frames_;
+            vars_["t"] = double(f) / frames_;
+            vars_["w"] = w_;
+            vars_["h"] = h_;
+            Run(body_begin_, lines_.size());
+            strip.Paste(canvas_, f * w_, 0);
+        }
+        return strip;
+    }
+
+private:
+    // Header lines (palette, size, frames) and block structure.
+    void Prepare() {
+        std::vector<std::size_t> stack;
+        bool body = false;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const Line& l = lines_[i];
+            if (l.words.empty()) continue;
+            const std::string& c = l.words[0];
+            if (c == "palette") {
+                if (l.words.size() != 2) Fail(l.Where(), "palette needs one path");
+                pal_.LoadFrom(l, JoinPath(DirOf(path_), l.words[1]));
+            } else if (c == "size") {
+                if (l.words.size() != 3) Fail(l.Where(), "size WIDTH HEIGHT");
+                w_ = ParseInt(l, l.words[1]);
+                h_ = ParseInt(l, l.words[2]);
+                if (w_ < 1 || h_ < 1 || w_ > 4096 || h_ > 4096) Fail(l.Where(), "a scene is 1 to 4096 pixels a side");
+            } else if (c == "frames") {
+                if (l.words.size() != 2) Fail(l.Where(), "frames COUNT");
+                frames_ = ParseInt(l, l.words[1]);
+                if (frames_ < 1 || frames_ > 256) Fail(l.Where(), "1 to 256 frames");
+            } else {
+                if (!body) body_begin_ = i, body = true;
+                if (c == "repeat" || c == "if") stack.push_back(i);
+                else if (c == "end") {
+                    if (stack.empty()) Fail(l.Where(), "'end' without 'repeat' or 'if'");
+                    match_[stack.back()] = i;
+                    stack.pop_back();
+                } else if (c == "map") {
+                    std::size_t head = i;
+                    MapBlock mb;
+                    mb.head = head;
+                    for (++i; i < lines_.size(); ++i) {
+                        if (lines_[i].words.size() == 1 && lines_[i].words[0] == "endmap") break;
+                        if (lines_[i].text.empty()) continue;
+                        std::string row = lines_[i].text;
+                        row = row.substr(row.find_first_not_of(" \t"));
+                        mb.rows.push_back(row);
+                    }
+                    if (i >= lines_.size()) Fail(l.Where(), "the map has no 'endmap'");
+                    maps_[head] = mb;
+                    match_[head] = i;
+                } else if (!Known(c)) {
+                    Fail(l.Where(), "unknown scene command '" + c + "'");
+                }
+            }
+        }
+        if (!stack.empty()) Fail(lines_[stack.back()].Where(), "this block has no 'end'");
+        if (w_ == 0) Fail(path_, "a scene needs a 'size' line");
+        if (!body) body_begin_ = lines_.size();
+    }
+
+    static bool Known(const std::string& c) {
+        static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
+                                  "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx"};
+        for (const char* s : k)
+            if (c == s) return true;
+        return false;
+    }
+
+    double E(const Line& l, std::size_t k) {
+        if (k >= l.words.size()) Fail(l.Where(), "'" + l.words[0] + "' needs more values");
+        return Eval(l, l.words[k], vars_);
+    }
+
+    Rgba C(const Line& l, std::size_t k) {
+        if (k >= l.words.size()) Fail(l.Where(), "'" + l.words[0] + "' needs a colour");
+        std::string ref = l.words[k];
+        // NAME.(EXPR) picks a ramp entry by expression.
+        auto p = ref.find(".(");
+        if (p != std::string::npos) {
+            auto close = ref.find(')', p);
+            if (close == std::string::npos) Fail(l.Where(), "missing ')' in colour '" + ref + "'");
+            const Ramp& r = pal_.GetRamp(l, ref.substr(0, p));
+            int i = int(std::floor(Eval(l, ref.substr(p + 2, close - p - 2), vars_)));
+            i = std::clamp(i, 0, int(r.colours.size()) - 1);
+            ref = ref.substr(0, p) + "." + std::to_string(i) + ref.substr(close + 1);
+        }
+        Rgba c = pal_.Colour(l, ref);
+        c.a = std::uint8_t(std::lround(c.a * std::clamp(alpha_, 0.0f, 1.0f)));
+        return c;
+    }
+
+    void Need(const Line& l, std::size_t lo, std::size_t hi) {
+        if (l.words.size() < lo || l.words.size() > hi) Fail(l.Where(), "wrong number of values for '" + l.words[0] + "'");
+    }
+
+    std::string Find(const Line& l, const std::string& rel) {
+        std::string p = JoinPath(DirOf(path_), rel);
+        if (std::ifstream(p).good()) return p;
+        for (const auto& d : search_) {
+            std::string q = JoinPath(d, rel);
+            if (std::ifstream(q).good()) return q;
+        }
+        Fail(l.Where(), "cannot find '" + rel + "'");
+    }
+
+    const Image& Picture(const Line& l, const std::string& rel) {
+        std::string p = Find(l, rel);
+        auto it = cache_.find(p);
+        if (it != cache_.end()) return it->second;
+        try {
+            Image img = p.size() > 4 && p.substr(p.size() - 4) == ".spr" ? MakeSprite(p) : LoadImage(p);
+            return cache_[p] = std::move(img);
+        } catch (const Error& e) {
+            Fail(l.Where(), e.what());
+        }
+    }
+
+    void Run(std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Line& l = lines_[i];
+            if (l.words.empty()) continue;
+            const std::string& c = l.words[0];
+            if (c == "repeat") {
+                Need(l, 3, 3);
+                std::size_t end = match_[i];
+                int count = int(E(l, 2));
+                if (count < 0 || count > 100000) Fail(l.Where(), "repeat count out of range");
+                for (int k = 0; k < count; ++k) {
+                    vars_[l.words[1]] = k;
+                    Run(i + 1, end);
+                }
+                i = end;
+            } else if (c == "if") {
+                Need(l, 2, 2);
+                std::size_t end = match_[i];
+                if (E(l, 1) > 0) Run(i + 1, end);
+                i = end;
+            } else if (c == "end") {
+            } else if (c == "map") {
+                DrawMap(i);
+                i = match_[i];
+            } else {
+                Do(l);
+            }
+        }
+    }
+
+    void Do(const Line& l) {
+        const std::string& c = l.words[0];
+        Image& img = canvas_;
+        if (c == "set") {
+            Need(l, 3, 3);
+            vars_[l.words[1]] = E(l, 2);
+        } else if (c == "alpha") {
+            Need(l, 2, 2);
+            alpha_ = float(E(l, 1));
+        } else if (c == "clear") {
+            Need(l, 1, 2);
+            Rgba col = l.words.size() > 1 ? C(l, 1) : kClear;
+            for (auto& p : img.px) p = col;
+        } else if (c == "rect") {
+            Need(l, 6, 6);
+            FillRect(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), C(l, 5));
+        } else if (c == "ellipse") {
+            Need(l, 6, 6);
+            FillEllipse(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), C(l, 5));
+        } else if (c == "ring") {
+            Need(l, 7, 7);
+            FillRing(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), E(l, 5), C(l, 6));
+        } else if (c == "polygon") {
+            if (l.words.size() < 8 || l.words.size() % 2) Fail(l.Where(), "polygon COLOUR X Y X Y X Y ...");
+            std::vector<double> xy;
+            for (std::size_t k = 2; k < l.words.size(); ++k) xy.push_back(E(l, k));
+            FillPolygon(img, xy, C(l, 1));
+        } else if (c == "line") {
+            Need(l, 7, 7);
+            StrokeLine(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), E(l, 5), C(l, 6));
+        } else if (c == "star") {
+            Need(l, 8, 8);
+            int pts = int(E(l, 5));
+            if (pts < 2 || pts > 64) Fail(l.Where(), "a star has 2 to 64 points");
+            FillPolygon(img, StarPoints(E(l, 1), E(l, 2), E(l, 3), E(l, 4), pts, E(l, 6)), C(l, 7));
+        } else if (c == "gradient") {
+            Need(l, 7, 8);
+            const Ramp& r = pal_.GetRamp(l, l.words[1]);
+            double x = E(l, 2), y = E(l, 3), w = E(l, 4), h = E(l, 5);
+            const std::string& dir = l.words[6];
+            if (dir != "down" && dir != "up" && dir != "right" && dir != "left" && dir != "radial")
+                Fail(l.Where(), "gradient direction: down, up, right, left or radial");
+            bool dither = l.words.size() > 7;
+            if (dither && l.words[7] != "dither") Fail(l.Where(), "gradient RAMP X Y W H DIRECTION [dither]");
+            int n = int(r.colours.size());
+            for (int j = std::max(0, int(y)); j < std::min(img.height, int(std::ceil(y + h))); ++j)
+                for (int i = std::max(0, int(x)); i < std::min(img.width, int(std::ceil(x + w))); ++i) {
+                    double fx = (i + 0.5 - x) / w, fy = (j + 0.5 - y) / h, t = 0;
+                    if (dir == "down") t = fy;
+                    else if (dir == "up") t = 1 - fy;
+                    else if (dir == "right") t = fx;
+                    else if (dir == "left") t = 1 - fx;
+                    else t = 1 - std::min(1.0, std::sqrt((fx - 0.5) * (fx - 0.5) + (fy - 0.5) * (fy - 0.5)) * 2);
+                    double p = std::clamp(t, 0.0, 1.0) * (n - 1);
+                    int k = dither ? int(std::floor(p)) + ((p - std::floor(p)) > Bayer4(i, j) ? 1 : 0) : int(std::lround(p));
+                    Rgba col = r.colours[std::size_t(std::clamp(k, 0, n - 1))];
+                    col.a = std::uint8_t(std::lround(255 * std::clamp(alpha_, 0.0f, 1.0f)));
+                    img.Blend(i, j, Rgba{col.r, col.g, col.b, 255}, col.a / 255.0f);
+                }
+        } else if (c == "noise") {
+            Need(l, 8, 9);
+            const Ramp& r = pal_.GetRamp(l, l.words[1]);
+            double x = E(l, 2), y = E(l, 3), w = E(l, 4), h = E(l, 5), cell = std::max(1.0, E(l, 6));
+            std::uint32_t seed = std::uint32_t(E(l, 7));
+            bool dither = l.words.size() > 8;
+            int n = int(r.colours.size());
+            for (int j = std::max(0, int(y)); j < std::min(img.height, int(std::ceil(y + h))); ++j)
+                for (int i = std::max(0, int(x)); i < std::min(img.width, int(std::ceil(x + w))); ++i) {
+                    auto L = [&](int a, int b) { return Hash01(std::uint32_t(a + 100000), std::uint32_t(b + 100000), seed); };
+                    auto V = [&](double px, double py) {
+                        int a = int(std::floor(px)), b = int(std::floor(py));
+                        double fx = px - a, fy = py - b;
+                        fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+                        double t0 = L(a, b) + (L(a + 1, b) - L(a, b)) * fx, t1 = L(a, b + 1) + (L(a + 1, b + 1) - L(a, b + 1)) * fx;
+                        return t0 + (t1 - t0) * fy;
+                    };
+                    double v = V(i / cell, j / cell) * 0.7 + V(i / cell * 2.3 + 17, j / cell * 2.3 + 5) * 0.3;
+                    double p = std::clamp(v, 0.0, 0.9999) * n - 0.5;
+                    int k = dither ? int(std::floor(p)) + ((p - std::floor(p)) > Bayer4(i, j) ? 1 : 0) : int(std::lround(p));
+                    Rgba col = r.colours[std::size_t(std::clamp(k, 0, n - 1))];
+                    img.Blend(i, j, col, std::clamp(alpha_, 0.0f, 1.0f));
+                }
+        } else if (c == "image" || c == "sprite") {
+            if (l.words.size() != 4 && l.words.size() != 7) Fail(l.Where(), c + " PATH X Y [CELLW CELLH FRAME]");
+            const Image& src = Picture(l, l.words[1]);
+            int x = int(std::lround(E(l, 2))), y = int(std::lround(E(l, 3)));
+            if (l.words.size() == 7) {
+                int cw = int(E(l, 4)), ch = int(E(l, 5)), fr = int(E(l, 6));
+                if (cw < 1 || ch < 1 || src.width / cw == 0) Fail(l.Where(), "bad cell size");
+                int per_row = src.width / cw;
+                fr = ((fr % (per_row * std::max(1, src.height / ch))) + per_row * std::max(1, src.height / ch)) %
+                     (per_row * std::max(1, src.height / ch));
+                BlitAlpha(src, x, y, (fr % per_row) * cw, (fr / per_row) * ch, cw, ch);
+            } else {
+                BlitAlpha(src, x, y, 0, 0, src.width, src.height);
+            }
+        } else if (c == "outline") {
+            Need(l, 2, 2);
+            Rgba col = C(l, 1);
+            Image copy = img;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    if (copy.At(x, y).a >= 128) continue;
+                    auto ink = [&](int a, int b) { return copy.Inside(a, b) && copy.At(a, b).a >= 128; };
+                    if (ink(x + 1, y) || ink(x - 1, y) || ink(x, y + 1) || ink(x, y - 1)) img.At(x, y) = col;
+                }
+        } else if (c == "quantise") {
+            std::vector<Rgba> cols;
+            if (l.words.size() == 1) cols = pal_.AllColours();
+            for (std::size_t k = 1; k < l.words.size(); ++k)
+                for (Rgba q : pal_.GetRamp(l, l.words[k]).colours) cols.push_back(q);
+            if (cols.empty()) Fail(l.Where(), "nothing to quantise to");
+            for (auto& p : img.px) {
+                if (p.a == 0) continue;
+                int best = 0;
+                long bd = -1;
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    long dr = p.r - cols[k].r, dg = p.g - cols[k].g, db = p.b - cols[k].b;
+                    long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+                    if (bd < 0 || d < bd) bd = d, best = int(k);
+                }
+                std::uint8_t a = p.a;
+                p = cols[std::size_t(best)];
+                p.a = a;
+            }
+        } else if (c == "harden") {
+            Need(l, 1, 2);
+            int th = l.words.size() > 1 ? int(E(l, 1)) : 128;
+            for (auto& p : img.px) p.a = p.a >= th ? 255 : 0;
+            for (auto& p : img.px)
+                if (p.a == 0) p = kClear;
+        } else if (c == "flipx") {
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width / 2; ++x) std::swap(img.At(x, y), img.At(img.width - 1 - x, y));
+        } else if (c == "tile") {
+            // tile CHAR PATH auto [GROUP] | frame EXPR | belt [GROUP]
+            if (l.words.size() < 4 || l.words[1].size() != 1) Fail(l.Where(), "tile CHAR PATH auto|frame EXPR|belt");
+            TileRule r;
+            r.path = l.words[2];
+            r.where = l;
+            r.group = l.words[1];
+            const std::string& mode = l.words[3];
+            if (mode == "auto") r.mode = TileRule::Auto;
+            else if (mode == "belt") r.mode = TileRule::Belt;
+            else if (mode == "frame") {
+                Need(l, 5, 5);
+                r.mode = TileRule::Frame;
+                r.frame = l.words[4];
+            } else Fail(l.Where(), "tile mode: auto, frame EXPR or belt");
+            if (r.mode != TileRule::Frame && l.words.size() > 4) r.group += l.words[4];
+            tiles_[l.words[1][0]] = r;
+        }
+    }
+
+    void BlitAlpha(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {
+        for (int j = 0; j < sh; ++j)
+            for (int i = 0; i < sw; ++i) {
+                if (!src.Inside(sx + i, sy + j)) continue;
+                canvas_.Blend(dx + i, dy + j, src.At(sx + i, sy + j), std::clamp(alpha_, 0.0f, 1.0f));
+            }
+    }
+
+    // A grid of 16 x 16 cells drawn from characters: walls autotiled, belts
+    // joined, animated items showing the frame the expression gives.
+    void DrawMap(std::size_t head) {
+        const Line& l = lines_[head];
+        Need(l, 3, 3);
+        const MapBlock& mb = maps_[head];
+        int ox = int(E(l, 1)), oy = int(E(l, 2));
+        int rows = int(mb.rows.size());
+        auto at = [&](int c, int r) -> char {
+            if (r < 0 || r >= rows || c < 0 || c >= int(mb.rows[r].size())) return ' ';
+            return mb.rows[r][c];
+        };
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < int(mb.rows[r].size()); ++c) {
+                char ch = at(c, r);
+                auto it = tiles_.find(ch);
+                if (it == tiles_.end()) continue;
+                const TileRule& t = it->second;
+                auto same = [&](int dc, int dr) { return t.group.find(at(c + dc, r + dr)) != std::string::npos && at(c + dc, r + dr) != ' '; };
+                int x = ox + 16 * c, y = oy + 16 * r;
+                if (t.mode == TileRule::Auto) {
+                    int fr = AutotileFrame(same(0, -1), same(1, -1), same(1, 0), same(1, 1), same(0, 1), same(-1, 1), same(-1, 0), same(-1, -1));
+                    BlitAlpha(Picture(t.where, t.path), x, y, fr * 16, 0, 16, 16);
+                } else if (t.mode == TileRule::Frame) {
+                    const Image& img = Picture(t.where, t.path);
+                    int count = std::max(1, img.width / 16);
+                    int fr = ((int(std::floor(Eval(t.where, t.frame, vars_))) % count) + count) % count;
+                    BlitAlpha(img, x, y, fr * 16, 0, 16, 16);
+                } else {
+                    bool left = same(-1, 0), right = same(1, 0);
+                    std::string suffix = !left && !right ? "_one" : (right && !left) ? "_left" : (left && !right) ? "_right" : "";
+                    const Image& img = Picture(t.where, t.path + suffix + ".png");
+                    int count = std::max(1, img.width / 16);
+                    int fr = int(vars_.count("anim") ? vars_["anim"] : 0) % count;
+                    BlitAlpha(img, x, y, fr * 16, 0, 16, 16);
+                }
+            }
+    }
+
+    std::string path_;
+    std::vector<std::string> search_;
+    std::vector<Line> lines_;
+    Palette pal_;
+    int w_ = 0, h_ = 0, frames_ = 1;
+    std::size_t body_begin_ = 0;
+    std::map<std::size_t, std::size_t> match_;
+    std::map<std::size_t, MapBlock> maps_;
+    std::map<char, TileRule> tiles_;
+    std::map<std::string, Image> cache_;
+    Image canvas_;
+    float alpha_ = 1.0f;
+    Vars vars_;
+};
+
+}  // namespace
+
+Image MakeScene(const std::string& path, const std::vector<std::string>& search) {
+    Scene s(path, search);
+    return s.Render();
+}
+
+}  // namespace art

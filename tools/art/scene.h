@@ -1,0 +1,15 @@
+// Scenes: layered drawing commands for larger or procedural pictures and
+// strips (effects, mock screens, and later backgrounds and story pictures).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "art_common.h"
+
+namespace art {
+
+// search: further folders where image and sprite paths are looked up.
+Image MakeScene(const std::string& path, const std::vector<std::string>& search);
+
+}  // namespace art

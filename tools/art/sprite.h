@@ -1,0 +1,12 @@
+// Sprite strips drawn as ASCII grids; format in README.md.
+#pragma once
+
+#include <string>
+
+#include "art_common.h"
+
+namespace art {
+
+Image MakeSprite(const std::string& path);
+
+}  // namespace art
