@@ -62,7 +62,9 @@ public:
         plat::SetImageFont(title_font);
         const int title_w = title_font ? plat::TextWidth("KIP WREN") : 0;
         plat::SetImageFont(nullptr);
-        DrawTitleText("KIP WREN", GAME_WIDTH / 2 - title_w / 2, 96, 0x1A2040, 0xFFFFFF);
+        plat::SetScale(2, 2);
+        DrawTitleText("KIP WREN", GAME_WIDTH / 2 - title_w, 80, 0x1A2040, 0xFFFFFF);
+        plat::SetScale(1, 1);
         if (large_font) {
             if ((frame_ / 30) % 2 == 0) {
                 plat::SetColor(255, 230, 120);
