@@ -878,6 +878,30 @@ double ChannelPosition(const Channel& ch) {
     return s ? s->pos : 0.0;
 }
 
+float ChannelVolume(const Channel& ch) {
+    std::lock_guard<std::mutex> lock(M().mu);
+    Slot* s = SlotOf(ch);
+    return s ? s->volume : 0.0f;
+}
+
+float ChannelRate(const Channel& ch) {
+    std::lock_guard<std::mutex> lock(M().mu);
+    Slot* s = SlotOf(ch);
+    return s ? s->rate : 0.0f;
+}
+
+bool ChannelPaused(const Channel& ch) {
+    std::lock_guard<std::mutex> lock(M().mu);
+    Slot* s = SlotOf(ch);
+    return s && s->paused;
+}
+
+Sound ChannelSound(const Channel& ch) {
+    std::lock_guard<std::mutex> lock(M().mu);
+    Slot* s = SlotOf(ch);
+    return s ? s->sound : nullptr;
+}
+
 int ChannelsInUse() {
     std::lock_guard<std::mutex> lock(M().mu);
     return M().in_use;

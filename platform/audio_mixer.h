@@ -39,6 +39,11 @@ int SoundRate(const Sound& s);
 // The channel's position in frames of its sound (looping streams count on
 // past the end).
 double ChannelPosition(const Channel& ch);
+// The channel's settings and sound as the mixer holds them.
+float ChannelVolume(const Channel& ch);
+float ChannelRate(const Channel& ch);
+bool ChannelPaused(const Channel& ch);
+Sound ChannelSound(const Channel& ch);  // nullptr when nothing was played on it
 // Channels currently allocated.
 int ChannelsInUse();
 
