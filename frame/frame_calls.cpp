@@ -1,11 +1,6 @@
 #include "frame/frame_calls.h"
 
-#if __has_include("frame/sound.h")
 #include "frame/sound.h"
-#define KW_FRAME_HAS_SOUND 1
-#else
-#define KW_FRAME_HAS_SOUND 0
-#endif
 
 #if __has_include("play/transitions.h")
 #include "play/effects.h"
@@ -17,7 +12,6 @@
 
 namespace kw::frame_calls {
 
-#if KW_FRAME_HAS_SOUND
 void InitSound() { InitSoundUnit(); }
 void StopAllSounds() { SoundFX::StopAll(); }
 void SetMusicSuspended(bool suspended) {
@@ -36,16 +30,6 @@ void BuildMenuMusic() {
 void BuildRetroMusic(int version) {
     if (music) RetroMusic(version);
 }
-#else
-// Until the sound unit is part of the game the frame runs silent.
-void InitSound() {}
-void StopAllSounds() {}
-void SetMusicSuspended(bool) {}
-void UpdateMusic() {}
-void StartTitleMusic() {}
-void BuildMenuMusic() {}
-void BuildRetroMusic(int) {}
-#endif
 
 #if KW_FRAME_HAS_TRANSITIONS
 void OpenTitleTransition() { polygoninverse::Create(1); }
