@@ -19,16 +19,6 @@
 
 namespace plat {
 
-// Stand-ins until the drawing unit provides the screen pixmap.
-[[gnu::weak]] Pixmap& Screen() {
-    static Pixmap screen(640, 480, 0xFF000000u);
-    return screen;
-}
-[[gnu::weak]] void ResizeScreen(int w, int h) {
-    Pixmap& s = Screen();
-    if (s.width != w || s.height != h) s = Pixmap(w, h, 0xFF000000u);
-}
-
 namespace {
 
 BackendKind g_kind = BackendKind::Null;

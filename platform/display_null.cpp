@@ -17,9 +17,6 @@
 
 namespace plat {
 
-// Until the audio unit provides it, headless frames have no sound to advance.
-[[gnu::weak]] void AdvanceSilentAudio(double) {}
-
 namespace backend {
 
 namespace {
