@@ -1,7 +1,11 @@
 # Fonts and panel pictures, made by kipwren-fontgen from the readable sources
-# beside this file: the classic game's TrueType face, the two bitmap-font
-# strips and the panel fill and frame.
+# beside this file: the heading face and the classic game's face (TrueType),
+# the two bitmap-font strips and the panel fill and frame.
 set(_fg $<TARGET_FILE:kipwren-fontgen>)
+
+kw_asset_command(OUTPUTS gravity_.ttf
+  COMMAND ${_fg} ttf ${KW_FAMILY_DIR}/gravity.txt ${KW_ASSET_DIR}/gravity_.ttf
+  DEPENDS kipwren-fontgen ${KW_FAMILY_DIR}/gravity.txt)
 
 kw_asset_command(OUTPUTS pcsenior.ttf
   COMMAND ${_fg} ttf ${KW_FAMILY_DIR}/pcsenior.txt ${KW_ASSET_DIR}/pcsenior.ttf

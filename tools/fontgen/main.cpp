@@ -3,7 +3,7 @@
 //   kipwren-fontgen ttf SOURCE.txt OUT.ttf      a TrueType face
 //   kipwren-fontgen strip SOURCE.txt OUT.png    a bitmap-font strip of 69 cells
 //   kipwren-fontgen png SOURCE.txt OUT.png      a palette picture
-//   kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] TEXT...
+//   kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] [--shadow] TEXT...
 //   kipwren-fontgen sample-strip STRIP.png CELL_W CELL_H OUT.png [--zoom N] TEXT...
 //   kipwren-fontgen sample-panel TILE.png BORDER.png OUT.png [--zoom N]
 //
@@ -28,7 +28,7 @@ int Usage() {
     std::cerr << "usage: kipwren-fontgen ttf SOURCE OUT.ttf\n"
                  "       kipwren-fontgen strip SOURCE OUT.png\n"
                  "       kipwren-fontgen png SOURCE OUT.png\n"
-                 "       kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] TEXT...\n"
+                 "       kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] [--shadow] TEXT...\n"
                  "       kipwren-fontgen sample-strip STRIP.png CELL_W CELL_H OUT.png [--zoom N] TEXT...\n"
                  "       kipwren-fontgen sample-panel TILE.png BORDER.png OUT.png [--zoom N]\n";
     return 2;
@@ -61,9 +61,14 @@ int ParseInt(const std::string& s, int lo, int hi, const char* what) {
 }
 
 // "--zoom N" and the text lines after the fixed arguments.
-std::vector<std::string> Texts(const std::vector<std::string>& args, std::size_t from, int& zoom) {
+std::vector<std::string> Texts(const std::vector<std::string>& args, std::size_t from, int& zoom,
+                               bool* shadow = nullptr) {
     std::vector<std::string> lines;
     for (std::size_t i = from; i < args.size(); ++i) {
+        if (shadow && args[i] == "--shadow") {
+            *shadow = true;
+            continue;
+        }
         if (args[i] == "--zoom" && i + 1 < args.size()) {
             zoom = ParseInt(args[++i], 1, 16, "zoom");
             continue;
@@ -90,8 +95,9 @@ int main(int argc, char** argv) {
         } else if (cmd == "sample" && args.size() >= 4) {
             int zoom = 3;
             int size = ParseInt(args[2], 4, 256, "size");
-            std::vector<std::string> lines = Texts(args, 4, zoom);
-            SavePng(args[3], fontgen::RenderTrueTypeSample(args[1], size, lines, zoom));
+            bool shadow = false;
+            std::vector<std::string> lines = Texts(args, 4, zoom, &shadow);
+            SavePng(args[3], fontgen::RenderTrueTypeSample(args[1], size, lines, zoom, shadow));
         } else if (cmd == "sample-strip" && args.size() >= 5) {
             int zoom = 3;
             int cw = ParseInt(args[2], 1, 64, "cell width"), ch = ParseInt(args[3], 1, 64, "cell height");

@@ -35,7 +35,7 @@ const plat::Pixel GUIDE = plat::MakePixel(255, 52, 62, 96);
 }  // namespace
 
 plat::Pixmap RenderTrueTypeSample(const std::string& font_path, int size, const std::vector<std::string>& lines,
-                                  int zoom) {
+                                  int zoom, bool shadow) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib)) throw SourceError("cannot start FreeType");
     FT_Face face = nullptr;
@@ -62,19 +62,26 @@ plat::Pixmap RenderTrueTypeSample(const std::string& font_path, int size, const 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int top = margin + int(i) * height, base = top + ascent;
         for (int x = 0; x < pic.width; ++x) pic.At(x, base) = GUIDE;
-        int pen = margin;
-        for (unsigned char c : lines[i]) {
-            if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_RENDER)) continue;
-            const FT_GlyphSlot g = face->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            for (unsigned y = 0; y < bm.rows; ++y)
-                for (unsigned x = 0; x < bm.width; ++x) {
-                    int px = pen + g->bitmap_left + int(x), py = base - g->bitmap_top + int(y);
-                    if (px < 0 || py < 0 || px >= pic.width || py >= pic.height) continue;
-                    int a = bm.buffer[y * unsigned(bm.pitch) + x];
-                    if (a) Blend(pic.At(px, py), a, 255, 255, 255);
-                }
-            pen += int(g->advance.x >> 6);
+        struct Pass {
+            int dx, r, g, b;
+        };
+        const std::vector<Pass> passes =
+            shadow ? std::vector<Pass>{{2, 0, 127, 127}, {0, 0, 255, 255}} : std::vector<Pass>{{0, 255, 255, 255}};
+        for (const Pass& pass : passes) {
+            int pen = margin + pass.dx;
+            for (unsigned char c : lines[i]) {
+                if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_RENDER)) continue;
+                const FT_GlyphSlot g = face->glyph;
+                const FT_Bitmap& bm = g->bitmap;
+                for (unsigned y = 0; y < bm.rows; ++y)
+                    for (unsigned x = 0; x < bm.width; ++x) {
+                        int px = pen + g->bitmap_left + int(x), py = base + pass.dx - g->bitmap_top + int(y);
+                        if (px < 0 || py < 0 || px >= pic.width || py >= pic.height) continue;
+                        int a = bm.buffer[y * unsigned(bm.pitch) + x];
+                        if (a) Blend(pic.At(px, py), a, pass.r, pass.g, pass.b);
+                    }
+                pen += int(g->advance.x >> 6);
+            }
         }
     }
     FT_Done_Face(face);

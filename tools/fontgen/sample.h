@@ -11,9 +11,11 @@ namespace fontgen {
 
 // Each line set in the TrueType face at the pixel size, white on a dark
 // blue background, one line per font height, then scaled up by zoom. A faint
-// line marks each baseline. Throws SourceError when FreeType refuses the file.
+// line marks each baseline. With shadow the text is set as the game sets its
+// headings: a dark teal copy 2 pixels down and right, then the text in cyan.
+// Throws SourceError when FreeType refuses the file.
 plat::Pixmap RenderTrueTypeSample(const std::string& font_path, int size, const std::vector<std::string>& lines,
-                                  int zoom);
+                                  int zoom, bool shadow = false);
 
 // Each line set from the strip's cells (8 pixels a character, a line every
 // cell height), once in white and once tinted yellow, on a grey-blue
