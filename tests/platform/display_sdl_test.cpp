@@ -45,6 +45,9 @@ private:
 class SdlDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The test program stays interruptible (SDL would turn Ctrl+C into a
+        // quit event that nobody reads here).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         plat::backend::ShutdownSdlVideo();
         plat::ClearFlipHooks();
         plat::SelectBackend(plat::BackendKind::Sdl);
