@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <iostream>
-#include <limits>
 #include <vector>
 
 #include "platform/assets.h"
 #include "platform/display.h"
 #include "platform/display_backend.h"
 #include "platform/draw.h"
-#include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/raster.h"
 
