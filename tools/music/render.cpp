@@ -62,11 +62,13 @@ std::vector<Event> BuildEvents(const Score& score, const std::vector<std::string
                     continue;
                 }
                 const Pattern& p = score.patterns.at(it.pattern);
+                const int plen = it.bars > 0 ? std::min(p.length, it.bars * score.BarSteps()) : p.length;
                 for (int r = 0; r < it.repeat; ++r) {
                     for (const PatNote& n : p.notes) {
+                        if (n.start >= plen) continue;
                         int64_t step = pos + n.start;
                         int64_t start = StepSample(score, step);
-                        int64_t end = StepSample(score, step + n.length);
+                        int64_t end = StepSample(score, step + std::min(n.length, plen - n.start));
                         Event e;
                         e.start = start;
                         e.gate = std::max<int64_t>(static_cast<int64_t>(0.004 * SR),
@@ -84,7 +86,7 @@ std::vector<Event> BuildEvents(const Score& score, const std::vector<std::string
                             }
                         }
                     }
-                    pos += p.length;
+                    pos += plen;
                 }
             }
         }

@@ -230,6 +230,7 @@ public:
                         auto p = score_->patterns.find(it.pattern);
                         if (p == score_->patterns.end()) Fail("unknown pattern '" + it.pattern + "'");
                         len = p->second.length;
+                        if (it.bars > 0) len = std::min(len, it.bars * score_->BarSteps());
                         CheckBars(p->second);
                         line_ = it.line;
                         bool drum_voice = score_->voices[static_cast<size_t>(score_->VoiceIndex(voice))].wave == Wave::Drums;
@@ -824,11 +825,18 @@ private:
                         j = k;
                     }
                 }
+                if (j < t.size() && t[j] == '/' && !it.pattern.empty()) {
+                    size_t k = j + 1;
+                    while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) ++k;
+                    it.bars = Integer(t.substr(j + 1, k - j - 1), 1, 512);
+                    j = k;
+                }
                 if (j < t.size() && t[j] == '*') {
                     it.repeat = Integer(t.substr(j + 1), 1, 512);
                     j = t.size();
                 }
-                if (j != t.size()) Fail("bad item '" + t + "' (name, name+N, name-N, name*N, or - for a bar of rest)");
+                if (j != t.size())
+                    Fail("bad item '" + t + "' (name, name+N, name-N, name/BARS, name*N, or - for a bar of rest)");
                 items.push_back(it);
             }
         }

@@ -93,6 +93,7 @@ struct Item {
     std::string pattern;  // empty: a bar of rest
     int transpose = 0;
     int repeat = 1;
+    int bars = 0;  // only the first bars of the pattern (0: all of it)
     int line = 0;
 };
 
