@@ -447,6 +447,8 @@ TEST(FontgenSource, BadSourcesAreRefusedNamingFileAndLine) {
         {"a setting after the first char", "char A\n##\n##\nspacing 2\n", 9, "belongs in the header"},
         {"a number out of range", "spacing 99\n", 6, "out of range"},
         {"an alias of an undrawn char", "alias a A\nchar B\n##\n##\n", 6, "names a char that is not drawn"},
+        {"an alias of an alias", "alias b a\nalias a A\nchar A\n##\n##\n", 6, "itself an alias"},
+        {"a grid for an alias", "alias a A\nchar A\n##\n##\nchar a\n##\n##\n", 10, "is an alias"},
         {"nothing drawn", "", 6, "draws no char"},
     };
     kwtest::TempDir dir;

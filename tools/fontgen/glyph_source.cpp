@@ -69,7 +69,7 @@ struct Parser {
         if (word.size() > 2 && (word[0] == 'U' || word[0] == 'u') && word[1] == '+') {
             char* end = nullptr;
             long v = std::strtol(word.c_str() + 2, &end, 16);
-            if (*end != 0 || v < 32 || v > 0xFFFF) Fail("'" + word + "' is not a character code");
+            if (*end != 0 || v < 32 || v >= 0xFFFF) Fail("'" + word + "' is not a character code");
             return int(v);
         }
         if (word.size() != 1) Fail("'" + word + "' is not one character (write space or U+XXXX)");
@@ -225,10 +225,12 @@ struct Parser {
         if (src.glyphs.empty()) Fail("the source draws no char");
         for (auto& [code, g] : src.glyphs)
             if (g.advance < 0) g.advance = g.width + src.spacing;
-        for (const auto& [from, to] : src.aliases)
+        for (const auto& [from, to] : src.aliases) {
+            if (src.aliases.count(to)) Fail("alias target is itself an alias", alias_lines[from]);
             if (!src.glyphs.count(to))
                 Fail("alias of '" + std::string(1, char(from)) + "' names a char that is not drawn",
                      alias_lines[from]);
+        }
     }
 };
 

@@ -225,6 +225,8 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
     if (src.ascent <= 0) throw SourceError(src.path + ": a TrueType face needs an ascent in the header");
     const int upem = UnitsPerEm(src);
     const int unit = src.pixel_scale * 64;  // font units per source pixel
+    if (std::max({src.ascent, src.descent, src.line_gap, src.rows}) * unit > 32767)
+        throw SourceError(src.path + ": the face is too large for its pixel-scale");
 
     // Glyph 0 is .notdef, a hollow box; then every drawn char by code.
     Glyph notdef;
@@ -273,7 +275,9 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
 
     const int num_glyphs = int(order.size());
     const int ascender = src.ascent * unit, descender = -src.descent * unit, line_gap = src.line_gap * unit;
-    const bool fixed = src.fixed_width != 0;
+    // Fixed pitch only when every glyph really advances alike.
+    bool fixed = src.fixed_width != 0;
+    for (const OutGlyph& g : out) fixed = fixed && g.advance == out[0].advance;
     const bool bold = src.weight >= 600;
 
     std::map<std::string, std::vector<std::uint8_t>> tables;
