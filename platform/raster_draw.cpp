@@ -64,14 +64,16 @@ int FirstCentreAtOrAfter(double t, int lo, int hi) {
 
 struct Ink {
     Blend blend = Blend::Alpha;
-    bool plain = true;      // white, alpha 1: source pixels pass unchanged
-    bool white = true;      // tint is white (alpha may be below 1)
-    int a255 = 255;         // paint alpha in 0..255
-    std::uint32_t ma = 65536, mr = 65536, mg = 65536, mb = 65536;  // alpha and tint*alpha, 16.16
-    std::uint32_t tr = 255, tg = 255, tb = 255;                    // tint
-    Pixel shape = 0xFFFFFFFFu;         // the paint colour at the paint alpha, premultiplied
-    Pixel shape_opaque = 0xFFFFFFFFu;  // the paint colour, opaque
-    bool visible = true;               // whether anything can change
+    bool plain = true;  // white, alpha 1: source pixels pass unchanged
+    bool white = true;  // tint is white (alpha may be below 1)
+    int a255 = 255;     // paint alpha in 0..255
+    // Channel factors tint * alpha (alpha alone for fa) in 0.16 fixed point,
+    // at most 65535 (see Scale).
+    std::uint32_t fa = 65535, fr = 65535, fg = 65535, fb = 65535;
+    std::uint32_t tr = 255, tg = 255, tb = 255;  // tint
+    Pixel shape = 0xFFFFFFFFu;                   // the paint colour at the paint alpha, premultiplied
+    Pixel shape_opaque = 0xFFFFFFFFu;            // the paint colour, opaque
+    bool visible = true;                         // whether anything can change
 };
 
 int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -86,15 +88,16 @@ Ink MakeInk(const Paint& p) {
     if (!(a > 0.0f)) a = 0.0f;  // NaN draws nothing
     if (a > 1.0f) a = 1.0f;
     k.a255 = int(a * 255.0f + 0.5f);
-    auto mul = [&](std::uint32_t t) {
-        return std::uint32_t((std::uint64_t(t) * std::uint64_t(k.a255) * 65536u + 32512u) / 65025u);
-    };
-    k.ma = mul(255);
-    k.mr = mul(k.tr);
-    k.mg = mul(k.tg);
-    k.mb = mul(k.tb);
     k.white = k.tr == 255 && k.tg == 255 && k.tb == 255;
     k.plain = k.white && k.a255 == 255;
+    if (!k.plain) {
+        const double unit = double(k.a255) * (65536.0 / 65025.0);
+        auto factor = [&](std::uint32_t t) { return std::min<std::uint32_t>(65535u, std::uint32_t(t * unit + 0.5)); };
+        k.fa = factor(255);
+        k.fr = factor(k.tr);
+        k.fg = factor(k.tg);
+        k.fb = factor(k.tb);
+    }
     k.shape = Premultiply(k.a255, int(k.tr), int(k.tg), int(k.tb));
     k.shape_opaque = MakePixel(255, int(k.tr), int(k.tg), int(k.tb));
     switch (k.blend) {
@@ -114,14 +117,20 @@ inline Pixel Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// A channel times a 0.16 factor, rounded; the vector code computes the same.
+inline std::uint32_t Scale(std::uint32_t c, std::uint32_t f) { return ((((c << 8) * f) >> 16) + 128) >> 8; }
+
 // Source pixel tinted by the paint colour and scaled by its alpha.
 inline Pixel TintScale(Pixel s, const Ink& k) {
-    std::uint32_t a = ((s >> 24) * k.ma + 32768u) >> 16;
-    std::uint32_t r = (((s >> 16) & 255u) * k.mr + 32768u) >> 16;
-    std::uint32_t g = (((s >> 8) & 255u) * k.mg + 32768u) >> 16;
-    std::uint32_t b = ((s & 255u) * k.mb + 32768u) >> 16;
+    std::uint32_t a = Scale(s >> 24, k.fa);
+    std::uint32_t r = Scale((s >> 16) & 255u, k.fr);
+    std::uint32_t g = Scale((s >> 8) & 255u, k.fg);
+    std::uint32_t b = Scale(s & 255u, k.fb);
     return Pack(a, std::min(r, a), std::min(g, a), std::min(b, a));
 }
+
+// Whether a source pixel passes the mask test: alpha * paint alpha >= 1/2.
+inline bool MaskPasses(Pixel s, const Ink& k) { return (s >> 24) * std::uint32_t(k.a255) >= 128u * 255u; }
 
 inline Pixel OverPixel(Pixel d, Pixel s) {
     std::uint32_t a = s >> 24;
@@ -173,13 +182,50 @@ inline Pixel OpaqueTinted(Pixel s, const Ink& k) {
 // ---------------------------------------------------------------------------
 // Rows of source pixels onto target pixels
 
+#if defined(__SSE2__)
+// d * (255 - a) / 255 + s for two pixels in 16-bit lanes (a broadcast per
+// pixel in inv), the result packed back later.
+inline __m128i OverLanes(__m128i d16, __m128i s16, __m128i inv16) {
+    const __m128i c128 = _mm_set1_epi16(128);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv16), c128);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(t, s16);
+}
+
+// Alpha of each pixel copied into all four of its 16-bit lanes.
+inline __m128i AlphaLanes(__m128i px16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+#endif
+
+inline void CopyRow(Pixel* d, const Pixel* s, int n) {
+    if (n > 32) {
+        std::memcpy(d, s, std::size_t(n) * sizeof(Pixel));
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+    for (; i < n; ++i) d[i] = s[i];
+}
+
+void FillRow(Pixel* d, int n, Pixel v) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i vv = _mm_set1_epi32(int(v));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+#endif
+    for (; i < n; ++i) d[i] = v;
+}
+
 void OverRowPlain(Pixel* d, const Pixel* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i c128 = _mm_set1_epi16(128);
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         __m128i am = _mm_and_si128(sv, amask);
@@ -191,22 +237,48 @@ void OverRowPlain(Pixel* d, const Pixel* s, int n) {
         if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
         sv = _mm_andnot_si128(clear, sv);  // a pixel without alpha adds nothing
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i a = _mm_srli_epi32(sv, 24);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        __m128i inv = _mm_sub_epi16(c255, a);
-        __m128i invlo = _mm_unpacklo_epi32(inv, inv);
-        __m128i invhi = _mm_unpackhi_epi32(inv, inv);
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), invlo);
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), invhi);
-        lo = _mm_add_epi16(lo, c128);
-        hi = _mm_add_epi16(hi, c128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        __m128i res = _mm_adds_epu8(_mm_packus_epi16(lo, hi), sv);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), res);
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        __m128i lo = OverLanes(_mm_unpacklo_epi8(dv, zero), slo, _mm_sub_epi16(c255, AlphaLanes(slo)));
+        __m128i hi = OverLanes(_mm_unpackhi_epi8(dv, zero), shi, _mm_sub_epi16(c255, AlphaLanes(shi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; i < n; ++i) d[i] = OverPixel(d[i], s[i]);
+}
+
+// Tinted and alpha-scaled source over the target.
+void OverRowTinted(Pixel* d, const Pixel* s, int n, const Ink& k) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128);
+    // Lanes in memory order of a pixel: b, g, r, a.
+    const __m128i f = _mm_setr_epi16(short(k.fb), short(k.fg), short(k.fr), short(k.fa), short(k.fb), short(k.fg),
+                                     short(k.fr), short(k.fa));
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        sv = _mm_andnot_si128(clear, sv);
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        slo = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(slo, 8), f), c128), 8);
+        shi = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(shi, 8), f), c128), 8);
+        __m128i alo = AlphaLanes(slo), ahi = AlphaLanes(shi);
+        slo = _mm_min_epi16(slo, alo);
+        shi = _mm_min_epi16(shi, ahi);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = OverLanes(_mm_unpacklo_epi8(dv, zero), slo, _mm_sub_epi16(c255, alo));
+        __m128i hi = OverLanes(_mm_unpackhi_epi8(dv, zero), shi, _mm_sub_epi16(c255, ahi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        Pixel p = s[i];
+        if ((p >> 24) == 0) continue;
+        d[i] = OverPixel(d[i], TintScale(p, k));
+    }
 }
 
 // Source pixels (step +1 or -1 through s) onto n target pixels.
@@ -214,25 +286,13 @@ void CompositeRow(Pixel* d, const Pixel* s, int n, int step, const Ink& k) {
     if (n <= 0) return;
     switch (k.blend) {
         case Blend::Alpha:
-            if (k.plain) {
-                if (step == 1) {
+            if (step == 1) {
+                if (k.plain)
                     OverRowPlain(d, s, n);
-                } else {
-                    for (int i = 0; i < n; ++i, s += step) d[i] = OverPixel(d[i], *s);
-                }
-            } else if (k.white) {
-                // Alpha only: all channels by the same factor.
-                const std::uint32_t ma = k.ma;
-                for (int i = 0; i < n; ++i, s += step) {
-                    Pixel p = *s;
-                    if ((p >> 24) == 0) continue;
-                    std::uint32_t rb = (p & 0x00FF00FFu) * (ma >> 8);
-                    std::uint32_t ag = ((p >> 8) & 0x00FF00FFu) * (ma >> 8);
-                    // ma >> 8 is at most 256: 8.8 fixed point, lanes stay in 16 bits.
-                    rb = ((rb + 0x00800080u) >> 8) & 0x00FF00FFu;
-                    ag = (ag + 0x00800080u) & 0xFF00FF00u;
-                    d[i] = OverPixel(d[i], rb | ag);
-                }
+                else
+                    OverRowTinted(d, s, n, k);
+            } else if (k.plain) {
+                for (int i = 0; i < n; ++i, s += step) d[i] = OverPixel(d[i], *s);
             } else {
                 for (int i = 0; i < n; ++i, s += step) {
                     Pixel p = *s;
@@ -258,9 +318,7 @@ void CompositeRow(Pixel* d, const Pixel* s, int n, int step, const Ink& k) {
         case Blend::Mask:
             for (int i = 0; i < n; ++i, s += step) {
                 Pixel p = *s;
-                std::uint32_t a = ((p >> 24) * k.ma + 32768u) >> 16;
-                if (a < 128) continue;
-                d[i] = OpaqueTinted(p, k);
+                if (MaskPasses(p, k)) d[i] = OpaqueTinted(p, k);
             }
             break;
         case Blend::Solid:
@@ -269,23 +327,38 @@ void CompositeRow(Pixel* d, const Pixel* s, int n, int step, const Ink& k) {
     }
 }
 
+// The paint colour at alpha below 1 over n target pixels.
+void OverRowConst(Pixel* d, int n, Pixel s) {
+    const std::uint32_t inv = 255 - (s >> 24);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);
+    const __m128i inv16 = _mm_set1_epi16(short(inv));
+    for (; i + 4 <= n; i += 4) {
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = OverLanes(_mm_unpacklo_epi8(dv, zero), s16, inv16);
+        __m128i hi = OverLanes(_mm_unpackhi_epi8(dv, zero), s16, inv16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    const std::uint32_t sa = s >> 24, sr = (s >> 16) & 255u, sg = (s >> 8) & 255u, sb = s & 255u;
+    for (; i < n; ++i) {
+        Pixel p = d[i];
+        d[i] = Pack(std::min(255u, sa + Div255((p >> 24) * inv)), std::min(255u, sr + Div255(((p >> 16) & 255u) * inv)),
+                    std::min(255u, sg + Div255(((p >> 8) & 255u) * inv)), std::min(255u, sb + Div255((p & 255u) * inv)));
+    }
+}
+
 // n target pixels covered by the paint colour.
 void FillSpan(Pixel* d, int n, const Ink& k) {
     if (n <= 0) return;
     switch (k.blend) {
         case Blend::Alpha:
-            if (k.a255 == 255) {
-                std::fill(d, d + n, k.shape_opaque);
-            } else if (k.a255 > 0) {
-                const Pixel s = k.shape;
-                const std::uint32_t inv = 255 - (s >> 24);
-                const std::uint32_t sa = s >> 24, sr = (s >> 16) & 255u, sg = (s >> 8) & 255u, sb = s & 255u;
-                for (int i = 0; i < n; ++i) {
-                    Pixel p = d[i];
-                    d[i] = Pack(sa + Div255((p >> 24) * inv), sr + Div255(((p >> 16) & 255u) * inv),
-                                sg + Div255(((p >> 8) & 255u) * inv), sb + Div255((p & 255u) * inv));
-                }
-            }
+            if (k.a255 == 255)
+                FillRow(d, n, k.shape_opaque);
+            else if (k.a255 > 0)
+                OverRowConst(d, n, k.shape);
             break;
         case Blend::Light:
             if (k.shape != 0)
@@ -296,10 +369,10 @@ void FillSpan(Pixel* d, int n, const Ink& k) {
                 for (int i = 0; i < n; ++i) d[i] = MultiplyPixel(d[i], k.shape);
             break;
         case Blend::Mask:
-            if (k.a255 >= 128) std::fill(d, d + n, k.shape_opaque);
+            if (k.a255 >= 128) FillRow(d, n, k.shape_opaque);
             break;
         case Blend::Solid:
-            std::fill(d, d + n, k.shape_opaque);
+            FillRow(d, n, k.shape_opaque);
             break;
     }
 }
@@ -369,68 +442,65 @@ void FillPolygonInk(Pixmap& dst, const Box& box, const float* xy, int count, con
 // Pixel-exact maps: translation with optional mirroring.
 void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh,
                     const Affine& m, const Ink& k, const PixmapSpans* spans) {
-    // Columns: for a = +1 the pixel px shows source column px - ox; for a = -1
-    // it shows column rx - px.
     const bool flip_x = m.a < 0, flip_y = m.d < 0;
-    double tx = m.tx, ty = m.ty;
-    long long dx0, dy0;  // leftmost/topmost target pixel
-    if (!flip_x) {
-        dx0 = (long long)std::ceil(tx - 0.5);
-    } else {
-        dx0 = (long long)std::floor(tx - 0.5) - bw + 1;
-    }
-    if (!flip_y) {
-        dy0 = (long long)std::ceil(ty - 0.5);
-    } else {
-        dy0 = (long long)std::floor(ty - 0.5) - bh + 1;
-    }
-    long long x0 = std::max<long long>(dx0, box.x0), x1 = std::min<long long>(dx0 + bw, box.x1);
-    long long y0 = std::max<long long>(dy0, box.y0), y1 = std::min<long long>(dy0 + bh, box.y1);
+    // The target box's corner: the first pixel whose centre is inside.
+    const long long dx0 = flip_x ? (long long)std::floor(double(m.tx) - 0.5) - bw + 1
+                                 : (long long)std::ceil(double(m.tx) - 0.5);
+    const long long dy0 = flip_y ? (long long)std::floor(double(m.ty) - 0.5) - bh + 1
+                                 : (long long)std::ceil(double(m.ty) - 0.5);
+    const long long x0 = std::max<long long>(dx0, box.x0), x1 = std::min<long long>(dx0 + bw, box.x1);
+    const long long y0 = std::max<long long>(dy0, box.y0), y1 = std::min<long long>(dy0 + bh, box.y1);
     if (x0 >= x1 || y0 >= y1) return;
     if (spans && spans->empty && k.blend != Blend::Solid) return;
-    const bool copy_opaque_rows =
+    // Box columns i (in target order, 0 at dx0) show source column
+    // bx + i, or bx + bw - 1 - i when mirrored.
+    const int i0 = int(x0 - dx0), i1 = int(x1 - dx0);
+    const int step = flip_x ? -1 : 1;
+    const std::ptrdiff_t dst_stride = dst.width;
+    const std::ptrdiff_t src_stride = flip_y ? -std::ptrdiff_t(src.width) : std::ptrdiff_t(src.width);
+    const int j0 = int(y0 - dy0);
+    int src_row = by + (flip_y ? bh - 1 - j0 : j0);
+    const int row_step = flip_y ? -1 : 1;
+    Pixel* drow = dst.Row(int(y0)) + x0;
+    const Pixel* srow = src.Row(src_row) + bx + (flip_x ? bw - 1 - i0 : i0);
+    const int rows = int(y1 - y0), n = i1 - i0;
+    const bool copy_opaque =
         (k.blend == Blend::Alpha && k.plain) || (k.blend == Blend::Mask && k.white && k.a255 >= 128) ||
         (k.blend == Blend::Solid && k.white);
-    for (long long y = y0; y < y1; ++y) {
-        int j = int(y - dy0);  // 0..bh-1 from the top of the target box
-        int src_row = by + (flip_y ? bh - 1 - j : j);
-        const Pixel* srow = src.Row(src_row);
-        Pixel* drow = dst.Row(int(y));
-        // Target columns [x0, x1) correspond to box columns i = px - dx0.
-        int i0 = int(x0 - dx0), i1 = int(x1 - dx0);  // in target order
-        // Box column i (target order) shows source column c(i).
-        auto source_col = [&](int i) { return bx + (flip_x ? bw - 1 - i : i); };
-        if (spans && k.blend != Blend::Solid) {
-            const RowSpan& rs = spans->rows[std::size_t(src_row)];
-            // Visible source columns [rs.first, rs.end) in target order.
-            int lo, hi;
-            if (!flip_x) {
-                lo = rs.first - bx;
-                hi = rs.end - bx;
-            } else {
-                lo = bx + bw - rs.end;
-                hi = bx + bw - rs.first;
-            }
-            i0 = std::max(i0, lo);
-            i1 = std::min(i1, hi);
-            if (i0 >= i1) continue;
-            if (rs.opaque && copy_opaque_rows) {
-                Pixel* d = drow + dx0 + i0;
-                int n = i1 - i0;
-                if (!flip_x) {
-                    std::memcpy(d, srow + source_col(i0), std::size_t(n) * sizeof(Pixel));
-                } else {
-                    const Pixel* s = srow + source_col(i0);
-                    for (int q = 0; q < n; ++q) d[q] = s[-q];
-                }
-                continue;
-            }
-        } else if (spans && spans->opaque && k.blend == Blend::Solid && k.white && !flip_x) {
-            std::memcpy(drow + dx0 + i0, srow + source_col(i0), std::size_t(i1 - i0) * sizeof(Pixel));
-            continue;
+    // A fully opaque frame drawn plainly: straight row copies.
+    if (spans && spans->opaque && copy_opaque && !flip_x) {
+        for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride) CopyRow(drow, srow, n);
+        return;
+    }
+    if (!spans || k.blend == Blend::Solid) {
+        for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride) CompositeRow(drow, srow, n, step, k);
+        return;
+    }
+    // Per row: skip the transparent ends, copy opaque rows.
+    for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride, src_row += row_step) {
+        const RowSpan& rs = spans->rows[std::size_t(src_row)];
+        int lo, hi;  // visible box columns in target order
+        if (!flip_x) {
+            lo = rs.first - bx;
+            hi = rs.end - bx;
+        } else {
+            lo = bx + bw - rs.end;
+            hi = bx + bw - rs.first;
         }
-        if (i0 >= i1) continue;
-        CompositeRow(drow + dx0 + i0, srow + source_col(i0), i1 - i0, flip_x ? -1 : 1, k);
+        lo = std::max(lo, i0);
+        hi = std::min(hi, i1);
+        if (lo >= hi) continue;
+        Pixel* d = drow + (lo - i0);
+        const Pixel* sp = srow + (lo - i0) * step;
+        if (rs.opaque && copy_opaque) {
+            if (!flip_x) {
+                CopyRow(d, sp, hi - lo);
+            } else {
+                for (int q = 0; q < hi - lo; ++q) d[q] = sp[-q];
+            }
+        } else {
+            CompositeRow(d, sp, hi - lo, step, k);
+        }
     }
 }
 
@@ -442,8 +512,34 @@ inline Pixel Lerp(Pixel a, Pixel b, std::uint32_t w) {
     return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+// Pixels [first, last] whose centres c = px + 0.5 satisfy lo <= base +
+// slope * c < hi; empty when first > last.
+void CentreRange(double base, double slope, double lo, double hi, long long& first, long long& last) {
+    if (slope == 0) {
+        if (!(base >= lo && base < hi)) {
+            first = 1;
+            last = 0;
+        }
+        return;
+    }
+    double a = (lo - base) / slope, b = (hi - base) / slope;
+    long long f, l;
+    if (slope > 0) {
+        // a <= c < b
+        f = (long long)std::ceil(a - 0.5);
+        l = (long long)std::ceil(b - 0.5) - 1;
+    } else {
+        // b < c <= a
+        f = (long long)std::floor(b - 0.5) + 1;
+        l = (long long)std::floor(a - 0.5);
+    }
+    first = std::max(first, f);
+    last = std::min(last, l);
+}
+
 // Any other map: each covered target pixel centre is mapped back into the
 // source box and sampled there (nearest, or bilinear clamped to the box).
+// Along a row the source position steps in 16.16 fixed point.
 void BlitTransformed(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh,
                      const Affine& m, const Ink& k, bool bilinear) {
     Affine inv;
@@ -451,106 +547,67 @@ void BlitTransformed(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int
     if (!std::isfinite(inv.a) || !std::isfinite(inv.b) || !std::isfinite(inv.c) || !std::isfinite(inv.d) ||
         !std::isfinite(inv.tx) || !std::isfinite(inv.ty))
         return;
-    // Target bounds of the mapped box.
-    float cx[4] = {0, float(bw), 0, float(bw)}, cy[4] = {0, 0, float(bh), float(bh)};
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+    // Steps of more than a screen's worth of source per pixel are not drawn
+    // (the picture would be a few scattered pixels anyway).
+    if (std::fabs(inv.a) > 16384 || std::fabs(inv.c) > 16384) return;
+    double miny = 1e300, maxy = -1e300;
+    const double cx[4] = {0, double(bw), 0, double(bw)}, cy[4] = {0, 0, double(bh), double(bh)};
     for (int i = 0; i < 4; ++i) {
-        double X = double(m.a) * cx[i] + double(m.b) * cy[i] + m.tx;
         double Y = double(m.c) * cx[i] + double(m.d) * cy[i] + m.ty;
-        minx = std::min(minx, X);
-        maxx = std::max(maxx, X);
         miny = std::min(miny, Y);
         maxy = std::max(maxy, Y);
     }
-    int y0 = FirstCentreAtOrAfter(miny - 1, box.y0, box.y1);
-    int y1 = FirstCentreAtOrAfter(maxy + 1, box.y0, box.y1);
-    int xlo = FirstCentreAtOrAfter(minx - 1, box.x0, box.x1);
-    int xhi = FirstCentreAtOrAfter(maxx + 1, box.x0, box.x1);
-    if (y0 >= y1 || xlo >= xhi) return;
+    const int y0 = FirstCentreAtOrAfter(miny, box.y0, box.y1);
+    const int y1 = FirstCentreAtOrAfter(maxy, box.y0, box.y1);
     const double ia = inv.a, ib = inv.b, ic = inv.c, id = inv.d, itx = inv.tx, ity = inv.ty;
-    const double W = bw, H = bh;
+    const std::int64_t W16 = std::int64_t(bw) << 16, H16 = std::int64_t(bh) << 16;
+    const std::int32_t du = std::int32_t(std::llround(ia * 65536.0)), dv = std::int32_t(std::llround(ic * 65536.0));
     constexpr int kChunk = 256;
     Pixel buf[kChunk];
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
         const double u0 = ib * yc + itx, v0 = id * yc + ity;
-        // Interval of centres xc with 0 <= u < W and 0 <= v < H, widened by a
-        // pixel on each side; every pixel is checked exactly below.
-        double lo = -1e300, hi = 1e300;
-        auto limit = [&](double base, double slope, double top) {
-            if (slope == 0) {
-                if (!(base >= 0 && base < top)) {
-                    lo = 1;
-                    hi = 0;
-                }
-                return;
-            }
-            double t1 = (0 - base) / slope, t2 = (top - base) / slope;
-            lo = std::max(lo, std::min(t1, t2));
-            hi = std::min(hi, std::max(t1, t2));
-        };
-        limit(u0, ia, W);
-        limit(v0, ic, H);
-        if (!(lo <= hi)) continue;
-        int xa = FirstCentreAtOrAfter(lo - 1, xlo, xhi);
-        int xb = FirstCentreAtOrAfter(hi + 1, xlo, xhi);
+        long long first = box.x0, last = box.x1 - 1;
+        CentreRange(u0, ia, 0, bw, first, last);
+        CentreRange(v0, ic, 0, bh, first, last);
+        if (first > last) continue;
         Pixel* drow = dst.Row(y);
-        int run_start = -1, n = 0;
-        auto flush = [&]() {
-            if (n > 0) CompositeRow(drow + run_start, buf, n, 1, k);
-            n = 0;
-            run_start = -1;
-        };
-        for (int x = xa; x < xb; ++x) {
-            const double xc = x + 0.5;
-            const double u = u0 + ia * xc, v = v0 + ic * xc;
-            if (!(u >= 0 && u < W && v >= 0 && v < H)) {
-                flush();
-                continue;
-            }
-            Pixel p;
+        const double c0 = double(first) + 0.5;
+        std::int64_t u = std::llround((u0 + ia * c0) * 65536.0), v = std::llround((v0 + ic * c0) * 65536.0);
+        for (long long x = first; x <= last;) {
+            const int n = int(std::min<long long>(kChunk, last - x + 1));
             if (!bilinear) {
-                int iu = std::min(int(u), bw - 1), iv = std::min(int(v), bh - 1);
-                p = src.Row(by + iv)[bx + iu];
+                for (int q = 0; q < n; ++q, u += du, v += dv) {
+                    // Rounding of the steps may stray a hair past the box:
+                    // the edge pixel then repeats.
+                    const int iu = int(std::clamp<std::int64_t>(u, 0, W16 - 1) >> 16);
+                    const int iv = int(std::clamp<std::int64_t>(v, 0, H16 - 1) >> 16);
+                    buf[q] = src.Row(by + iv)[bx + iu];
+                }
             } else {
-                double fu = u - 0.5, fv = v - 0.5;
-                double flu = std::floor(fu), flv = std::floor(fv);
-                std::uint32_t wx = std::uint32_t((fu - flu) * 256.0 + 0.5);
-                std::uint32_t wy = std::uint32_t((fv - flv) * 256.0 + 0.5);
-                int c0 = int(flu), r0 = int(flv);
-                int c1 = c0 + 1, r1 = r0 + 1;
-                if (wx == 256) {
-                    c0 = c1;
-                    wx = 0;
+                for (int q = 0; q < n; ++q, u += du, v += dv) {
+                    const std::int64_t fu = std::clamp<std::int64_t>(u, 0, W16 - 1) - 32768;
+                    const std::int64_t fv = std::clamp<std::int64_t>(v, 0, H16 - 1) - 32768;
+                    const int cu = int(fu >> 16), rv = int(fv >> 16);  // may be -1
+                    const std::uint32_t wx = std::uint32_t((fu >> 8) & 255), wy = std::uint32_t((fv >> 8) & 255);
+                    const int c0i = std::max(cu, 0), c1i = std::min(cu + 1, bw - 1);
+                    const int r0 = std::max(rv, 0), r1 = std::min(rv + 1, bh - 1);
+                    const Pixel* s0 = src.Row(by + r0) + bx;
+                    const Pixel* s1 = src.Row(by + r1) + bx;
+                    const Pixel top = Lerp(s0[c0i], s0[c1i], wx);
+                    buf[q] = wy ? Lerp(top, Lerp(s1[c0i], s1[c1i], wx), wy) : top;
                 }
-                if (wy == 256) {
-                    r0 = r1;
-                    wy = 0;
-                }
-                c0 = std::clamp(c0, 0, bw - 1);
-                c1 = std::clamp(c1, 0, bw - 1);
-                r0 = std::clamp(r0, 0, bh - 1);
-                r1 = std::clamp(r1, 0, bh - 1);
-                const Pixel* s0 = src.Row(by + r0) + bx;
-                const Pixel* s1 = src.Row(by + r1) + bx;
-                Pixel top = Lerp(s0[c0], s0[c1], wx);
-                p = wy ? Lerp(top, Lerp(s1[c0], s1[c1], wx), wy) : top;
             }
-            if (run_start < 0) run_start = x;
-            buf[n++] = p;
-            if (n == kChunk) {
-                CompositeRow(drow + run_start, buf, n, 1, k);
-                run_start = x + 1;
-                n = 0;
-            }
+            CompositeRow(drow + x, buf, n, 1, k);
+            x += n;
         }
-        flush();
     }
 }
 
 // Rounds values within a hair of a whole number to it (rotations by
 // multiples of 90 degrees come out of sine and cosine a little off).
 float Snap(float v) {
+    if (v == 0.0f || v == 1.0f || v == -1.0f) return v;
     float r = std::round(v);
     return std::fabs(v - r) < 1e-5f ? r : v;
 }
