@@ -1,6 +1,9 @@
 // The effect list and the base classes of what lives in it.
 #pragma once
 
+#include <string>
+
+#include "platform/image.h"
 #include "platform/objlist.h"
 
 namespace kw {
@@ -21,5 +24,46 @@ public:
 
 // The per-frame walk over every eyecandy in effect_list.
 void UpdateEffects();
+
+// Removes an object through its own link; a missing link (an effect updated
+// directly, outside any list) is left alone.
+inline void RemoveThrough(const plat::LinkPtr& link) {
+    if (link) link->Remove();
+}
+
+// The effect pictures, loaded once from the embedded assets and then shared by
+// every object that shows them, so that making an effect never decodes a PNG.
+// "incbin::" + name as a strip of `count` cells of cell_w x cell_h (count 0:
+// the whole picture as one frame). nullptr while the asset does not exist.
+plat::Image SharedImage(const std::string& name, int cell_w = 0, int cell_h = 0, int count = 0);
+
+// The effect pictures and how they are cut.
+struct EffectImageSpec {
+    const char* name;
+    int cell_w, cell_h, count;
+};
+inline constexpr EffectImageSpec SPARKLE_STRIP{"kipwren_eyecandy_1.png", 16, 16, 4};
+inline constexpr EffectImageSpec FLAME_PICTURE{"kipwren_eyecandy_3.png", 0, 0, 0};
+inline constexpr EffectImageSpec DROP_STRIP{"kipwren_eyecandy_4.png", 16, 16, 4};
+inline constexpr EffectImageSpec RING_STAR_STRIP{"kipwren_eyecandy_5.png", 8, 8, 4};
+inline constexpr EffectImageSpec FIRE_CIRCLE_STRIP{"kipwren_firecircle.png", 64, 64, 4};
+inline constexpr EffectImageSpec ACID_CIRCLE_STRIP{"kipwren_acidcircle.png", 64, 64, 4};
+inline constexpr EffectImageSpec GLARE_STAR_PICTURE{"star.png", 0, 0, 0};
+inline constexpr EffectImageSpec CURSOR_STRIP{"cursor.png", 16, 16, 2};
+inline plat::Image SharedImage(const EffectImageSpec& spec) {
+    return SharedImage(spec.name, spec.cell_w, spec.cell_h, spec.count);
+}
+// Loads the pictures of every effect of the level ahead of time.
+void PreloadEffectImages();
+// Forgets the loaded pictures (tests that change the registered assets).
+void ResetSharedImages();
+
+// Draws one frame of an image; nothing for a missing image or a frame it does
+// not have.
+void DrawImageFrame(const plat::Image& image, float x, float y, int frame);
+
+// Sine and cosine of an angle in degrees.
+double SinDeg(double degrees);
+double CosDeg(double degrees);
 
 }  // namespace kw
