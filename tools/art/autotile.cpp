@@ -180,7 +180,7 @@ struct Material {
     // cap
     std::vector<Rgba> cap_ramp;
     std::array<int, P> cap_depth{};
-    int cap_cells = 0, cap_lo = 0, cap_hi = 0, cap_edge = -1;
+    int cap_cells = 0, cap_lo = 0, cap_hi = 0, cap_edge = -1, cap_stripes = 0;
     std::uint32_t cap_seed = 7;
     bool have_surface = false;
     std::array<int, P> surface{};
@@ -370,12 +370,15 @@ Material ParseMaterial(const std::string& path) {
                     if (m.cap_lo < 0 || m.cap_hi >= int(m.cap_ramp.size()) || m.cap_lo > m.cap_hi)
                         Fail(l.Where(), "the cap noise range lies outside the cap ramp");
                     k += 5;
+                } else if (w[k] == "stripes") {
+                    m.cap_stripes = 1;
+                    k += 1;
                 } else if (w[k] == "edge" && k + 1 < w.size()) {
                     m.cap_edge = ParseInt(l, w[k + 1]);
                     if (m.cap_edge < 0 || m.cap_edge >= int(m.cap_ramp.size())) Fail(l.Where(), "the cap edge lies outside the cap ramp");
                     k += 2;
                 } else {
-                    Fail(l.Where(), "after the depths: noise CELLS SEED LO HI, edge INDEX");
+                    Fail(l.Where(), "after the depths: noise CELLS SEED LO HI, stripes, edge INDEX");
                 }
             }
         } else if (cmd == "surface") {
@@ -555,6 +558,8 @@ TexMap BuildTexture(const Material& m, double t) {
 
 // The cap texture (snow, grass, moss): an entry of the cap ramp per pixel.
 int CapShade(const Material& m, int u, int v, double t) {
+    // Diagonal warning stripes, three pixels dark and two light in five.
+    if (m.cap_stripes) return Wrap(u + v) % 5 < 3 ? m.cap_lo : m.cap_hi;
     if (m.cap_cells <= 0) return m.cap_hi;
     double n = FractalNoise(u + 0.5 + m.drift_x * P * t, v + 0.5, m.cap_cells, m.cap_seed);
     int span = m.cap_hi - m.cap_lo + 1;

@@ -86,9 +86,9 @@ private:
                     mb.head = head;
                     for (++i; i < lines_.size(); ++i) {
                         if (lines_[i].words.size() == 1 && lines_[i].words[0] == "endmap") break;
-                        if (lines_[i].text.empty()) continue;
                         std::string row = lines_[i].text;
-                        row = row.substr(row.find_first_not_of(" \t"));
+                        std::size_t lead = row.find_first_not_of(" \t");
+                        row = lead == std::string::npos ? std::string() : row.substr(lead);
                         mb.rows.push_back(row);
                     }
                     if (i >= lines_.size()) Fail(l.Where(), "the map has no 'endmap'");
