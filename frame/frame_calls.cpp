@@ -2,13 +2,8 @@
 
 #include "frame/sound.h"
 
-#if __has_include("play/transitions.h")
 #include "play/effects.h"
 #include "play/transitions.h"
-#define KW_FRAME_HAS_TRANSITIONS 1
-#else
-#define KW_FRAME_HAS_TRANSITIONS 0
-#endif
 
 namespace kw::frame_calls {
 
@@ -31,16 +26,10 @@ void BuildRetroMusic(int version) {
     if (music) RetroMusic(version);
 }
 
-#if KW_FRAME_HAS_TRANSITIONS
 void OpenTitleTransition() { polygoninverse::Create(1); }
 bool TransitionRunning() { return effect_list.Any<transition>(); }
 void DrawTransitions() {
     effect_list.Each<transition>([](transition& t, const plat::LinkPtr& link) { t.Draw(link); });
 }
-#else
-void OpenTitleTransition() {}
-bool TransitionRunning() { return false; }
-void DrawTransitions() {}
-#endif
 
 }  // namespace kw::frame_calls
