@@ -617,6 +617,53 @@ Sound Decode(const std::string& url, const unsigned char* data, std::size_t size
     return snd;
 }
 
+bool OpenSdl(const std::string& name) {
+    Mixer& m = M();
+    CloseDevice();
+    {
+        std::lock_guard<std::mutex> lock(m.mu);
+        m.driver.clear();  // until the new device opens
+    }
+    if (SDL_AudioInit(name.c_str()) != 0) {
+        SDL_AudioQuit();
+        return false;
+    }
+    m.sdl_audio_up = true;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = MIX_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = DeviceCallback;
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        SDL_AudioQuit();
+        m.sdl_audio_up = false;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m.mu);
+        m.device = dev;
+        m.driver = name;
+        m.clock = Clock::Device;
+        m.clock_ms = SteadyMs();
+        for (Slot& s : m.slots)
+            if (s.used && s.active && s.snd && s.snd->streamed) {
+                s.stream_gen = m.next_gen++;
+                s.stream_target = std::int64_t(std::floor(s.pos));
+            }
+    }
+    StartFeeder();
+    SDL_PauseAudioDevice(dev, 0);
+    static bool handler_added = false;
+    if (!handler_added) {
+        handler_added = true;
+        OnEnd(ShutdownAudio);
+    }
+    return true;
+}
+
 }  // namespace
 
 ChannelData::~ChannelData() {
@@ -658,45 +705,7 @@ bool SetAudioDriver(const std::string& name) {
     }
     auto list = AudioDrivers();
     if (std::find(list.begin(), list.end(), name) == list.end()) return false;
-    CloseDevice();
-    if (SDL_AudioInit(name.c_str()) != 0) {
-        SDL_AudioQuit();
-        return false;
-    }
-    m.sdl_audio_up = true;
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = MIX_RATE;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = DeviceCallback;
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev == 0) {
-        SDL_AudioQuit();
-        m.sdl_audio_up = false;
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m.mu);
-        m.device = dev;
-        m.driver = name;
-        m.clock = Clock::Device;
-        m.clock_ms = SteadyMs();
-        for (Slot& s : m.slots)
-            if (s.used && s.active && s.snd && s.snd->streamed) {
-                s.stream_gen = m.next_gen++;
-                s.stream_target = std::int64_t(std::floor(s.pos));
-            }
-    }
-    StartFeeder();
-    SDL_PauseAudioDevice(dev, 0);
-    static bool handler_added = false;
-    if (!handler_added) {
-        handler_added = true;
-        OnEnd(ShutdownAudio);
-    }
-    return true;
+    return OpenSdl(name);
 }
 
 std::string CurrentAudioDriver() {
@@ -900,6 +909,17 @@ Sound ChannelSound(const Channel& ch) {
     std::lock_guard<std::mutex> lock(M().mu);
     Slot* s = SlotOf(ch);
     return s ? s->sound : nullptr;
+}
+
+bool OpenDeviceForTest(const std::string& sdl_driver) { return OpenSdl(sdl_driver); }
+
+void HoldDeviceForTest(bool hold) {
+    SDL_AudioDeviceID dev;
+    {
+        std::lock_guard<std::mutex> lock(M().mu);
+        dev = M().device;
+    }
+    if (dev) SDL_PauseAudioDevice(dev, hold ? 1 : 0);
 }
 
 int ChannelsInUse() {

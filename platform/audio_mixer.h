@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/audio.h"
 
@@ -44,6 +45,12 @@ float ChannelVolume(const Channel& ch);
 float ChannelRate(const Channel& ch);
 bool ChannelPaused(const Channel& ch);
 Sound ChannelSound(const Channel& ch);  // nullptr when nothing was played on it
+// Opens an SDL device on the named SDL driver even where the game would not
+// (headless, or SDL's "dummy" driver, which calls back at the real pace with
+// no output). False when it does not open.
+bool OpenDeviceForTest(const std::string& sdl_driver);
+// Holds the open device's callbacks, as a device that stops working does.
+void HoldDeviceForTest(bool hold);
 // Channels currently allocated.
 int ChannelsInUse();
 
