@@ -325,7 +325,7 @@ void TileImage(const Image& img, float x, float y, int frame) {
     long long vy1 = std::min<long long>((long long)st.view_y + st.view_h, screen.height);
     if (vx0 >= vx1 || vy0 >= vy1) return;
     double px = double(st.origin_x) + x - img->handle_x, py = double(st.origin_y) + y - img->handle_y;
-    if (!std::isfinite(px) || !std::isfinite(py)) return;
+    if (!(std::fabs(px) < 1e9) || !(std::fabs(py) < 1e9)) return;
     // The copy at (x, y) covers the pixels from ceil(p - 1/2) on.
     long long ox = (long long)std::ceil(px - 0.5), oy = (long long)std::ceil(py - 0.5);
     const long long w = pm.width, h = pm.height;

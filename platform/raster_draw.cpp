@@ -50,6 +50,14 @@ Box TargetBox(const Pixmap& dst, const ClipBox& c) {
     return Box{int(x0), int(y0), int(x1), int(y1)};
 }
 
+// A whole number as an integer, kept far inside the integer range (no pixel
+// is that far away).
+long long ToWhole(double v) {
+    if (!(v > -1e15)) return (long long)-1e15;  // also NaN
+    if (v > 1e15) return (long long)1e15;
+    return (long long)v;
+}
+
 // The first pixel whose centre is at or after the coordinate t, limited to
 // [lo, hi].
 int FirstCentreAtOrAfter(double t, int lo, int hi) {
@@ -444,10 +452,10 @@ void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int 
                     const Affine& m, const Ink& k, const PixmapSpans* spans) {
     const bool flip_x = m.a < 0, flip_y = m.d < 0;
     // The target box's corner: the first pixel whose centre is inside.
-    const long long dx0 = flip_x ? (long long)std::floor(double(m.tx) - 0.5) - bw + 1
-                                 : (long long)std::ceil(double(m.tx) - 0.5);
-    const long long dy0 = flip_y ? (long long)std::floor(double(m.ty) - 0.5) - bh + 1
-                                 : (long long)std::ceil(double(m.ty) - 0.5);
+    const long long dx0 = flip_x ? ToWhole(std::floor(double(m.tx) - 0.5)) - bw + 1
+                                 : ToWhole(std::ceil(double(m.tx) - 0.5));
+    const long long dy0 = flip_y ? ToWhole(std::floor(double(m.ty) - 0.5)) - bh + 1
+                                 : ToWhole(std::ceil(double(m.ty) - 0.5));
     const long long x0 = std::max<long long>(dx0, box.x0), x1 = std::min<long long>(dx0 + bw, box.x1);
     const long long y0 = std::max<long long>(dy0, box.y0), y1 = std::min<long long>(dy0 + bh, box.y1);
     if (x0 >= x1 || y0 >= y1) return;
@@ -526,12 +534,12 @@ void CentreRange(double base, double slope, double lo, double hi, long long& fir
     long long f, l;
     if (slope > 0) {
         // a <= c < b
-        f = (long long)std::ceil(a - 0.5);
-        l = (long long)std::ceil(b - 0.5) - 1;
+        f = ToWhole(std::ceil(a - 0.5));
+        l = ToWhole(std::ceil(b - 0.5)) - 1;
     } else {
         // b < c <= a
-        f = (long long)std::floor(b - 0.5) + 1;
-        l = (long long)std::floor(a - 0.5);
+        f = ToWhole(std::floor(b - 0.5)) + 1;
+        l = ToWhole(std::floor(a - 0.5));
     }
     first = std::max(first, f);
     last = std::min(last, l);
@@ -734,12 +742,12 @@ void StrokeLine(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, 
                 dx = -dx;
                 dy = -dy;
             }
-            long long a = (long long)std::floor(std::max<double>(x0, box.x0 - 1.0));
-            long long b = (long long)std::floor(std::min<double>(x1, box.x1 + 1.0));
+            long long a = ToWhole(std::floor(std::max<double>(x0, box.x0 - 1.0)));
+            long long b = ToWhole(std::floor(std::min<double>(x1, box.x1 + 1.0)));
             double slope = dx != 0 ? dy / dx : 0;
             for (long long px = a; px <= b; ++px) {
                 double xc = std::clamp(px + 0.5, double(x0), double(x1));
-                plot(px, (long long)std::floor(y0 + (xc - x0) * slope));
+                plot(px, ToWhole(std::floor(y0 + (xc - x0) * slope)));
             }
         } else {
             if (y0 > y1) {
@@ -748,12 +756,12 @@ void StrokeLine(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, 
                 dx = -dx;
                 dy = -dy;
             }
-            long long a = (long long)std::floor(std::max<double>(y0, box.y0 - 1.0));
-            long long b = (long long)std::floor(std::min<double>(y1, box.y1 + 1.0));
+            long long a = ToWhole(std::floor(std::max<double>(y0, box.y0 - 1.0)));
+            long long b = ToWhole(std::floor(std::min<double>(y1, box.y1 + 1.0)));
             double slope = dx / dy;
             for (long long py = a; py <= b; ++py) {
                 double yc = std::clamp(py + 0.5, double(y0), double(y1));
-                plot((long long)std::floor(x0 + (yc - y0) * slope), py);
+                plot(ToWhole(std::floor(x0 + (yc - y0) * slope)), py);
             }
         }
         return;

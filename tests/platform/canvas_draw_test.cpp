@@ -3,6 +3,7 @@
 // and the panel's rotated border pieces.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/draw.h"
@@ -435,6 +436,35 @@ TEST_F(Canvas, PolygonsAndOvalsUseTheHandleAndTransform) {
     EXPECT_EQ(Bounds(), (std::vector<int>{4, 4, 24, 14}));
     plat::Cls();
     plat::DrawPoly({0, 0, 1, 1});  // fewer than three points
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(Canvas, FarAwayAndNonFiniteCoordinatesAreSafe) {
+    plat::Image img = Numbered(4, 4);
+    const float far = 1e30f, inf = INFINITY, nan = NAN;
+    for (float v : {far, -far, inf, -inf, nan}) {
+        plat::DrawImage(img, v, 3);
+        plat::DrawImage(img, 3, v);
+        plat::DrawImageRect(img, 0, 0, v, 4);
+        plat::TileImage(img, v, 0);
+        plat::DrawRect(v, 0, 4, 4);
+        plat::DrawOval(0, v, 4, 4);
+        plat::DrawPoly({0, 0, v, 0, 4, 4});
+        plat::Plot(v, 1);
+        plat::SetRotation(v);
+        plat::DrawImage(img, 40, 30);
+        plat::SetRotation(0);
+        plat::SetScale(v, 1);
+        plat::DrawImage(img, 40, 30);
+        plat::SetScale(1, 1);
+    }
+    // A line from far away crosses the screen where it should.
+    plat::Cls();
+    plat::DrawLine(-1e9f, 7, 1e9f, 7);
+    EXPECT_EQ(Bounds(), (std::vector<int>{0, 7, 48, 8}));
+    plat::Cls();
+    plat::DrawLine(nan, 7, 10, 7);
+    plat::DrawLine(0, 7, inf, 7);
     EXPECT_EQ(Count(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/raster.h"
@@ -458,6 +459,66 @@ TEST(CanvasBlit, SingularOrNonFiniteMapsDrawNothing) {
     nan.a = NAN;
     plat::DrawPixmap(p, All(p), src, 0, 0, 3, 3, nan, Colour(255, 255, 255), true);
     EXPECT_EQ(CountNot(p, kBlack), 0);
+}
+
+TEST(CanvasBlit, RandomMapsStayInsideTheClipBox) {
+    // Many random maps, boxes and clip boxes through every path: nothing
+    // outside the clip box changes (and, under a memory checker, nothing is
+    // read outside the source).
+    std::mt19937 rng(12345);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    Pixmap src(13, 9);
+    for (std::size_t i = 0; i < src.pixels.size(); ++i)
+        src.pixels[i] = i % 3 ? plat::Premultiply(int(i * 37 % 256), 200, 100, 50) : kWhite;
+    const Pixel marker = MakePixel(255, 1, 2, 3);
+    const Blend blends[] = {Blend::Alpha, Blend::Light, Blend::Shade, Blend::Mask, Blend::Solid};
+    for (int n = 0; n < 3000; ++n) {
+        Pixmap p(40, 30, marker);
+        ClipBox clip{pick(-10, 35), pick(-10, 25), pick(-5, 50), pick(-5, 40)};
+        plat::Affine m;
+        switch (n % 4) {
+            case 0: break;  // whole-pixel translation
+            case 1: m.a = pick(0, 1) ? 1 : -1; m.d = pick(0, 1) ? 1 : -1; break;
+            case 2: {
+                float r = uni(0, 6.3f), sx = uni(-3, 3), sy = uni(-3, 3);
+                m.a = std::cos(r) * sx;
+                m.b = -std::sin(r) * sy;
+                m.c = std::sin(r) * sx;
+                m.d = std::cos(r) * sy;
+                break;
+            }
+            case 3: {
+                int q = pick(0, 3);
+                const float c[4] = {1, 0, -1, 0}, s[4] = {0, 1, 0, -1};
+                m.a = c[q];
+                m.b = -s[q];
+                m.c = s[q];
+                m.d = c[q];
+                break;
+            }
+        }
+        m.tx = uni(-20, 60);
+        m.ty = uni(-20, 50);
+        if (n % 8 == 0) {
+            m.tx = std::round(m.tx);
+            m.ty = std::round(m.ty);
+        }
+        Paint paint = Colour(pick(0, 255), pick(0, 255), pick(0, 255), uni(-0.2f, 1.2f), blends[pick(0, 4)]);
+        plat::DrawPixmap(p, clip, src, pick(-4, 12), pick(-4, 8), pick(-2, 16), pick(-2, 12), m, paint, pick(0, 1));
+        if (n % 5 == 0) plat::FillRect(p, clip, uni(-50, 90), uni(-50, 80), uni(-50, 90), uni(-50, 80), paint);
+        if (n % 7 == 0) {
+            const float poly[] = {uni(-20, 60), uni(-20, 50), uni(-20, 60), uni(-20, 50), uni(-20, 60), uni(-20, 50)};
+            plat::FillPolygon(p, clip, poly, 3, paint);
+            plat::StrokeLine(p, clip, poly[0], poly[1], poly[2], poly[3], uni(0, 4), paint);
+            plat::FillEllipse(p, clip, m, uni(-10, 30), uni(-10, 30), paint);
+        }
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                bool inside = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+                if (!inside) ASSERT_EQ(p.At(x, y), marker) << "case " << n << " at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace
