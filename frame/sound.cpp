@@ -166,6 +166,10 @@ void BGM::update() {
             if (musiccontainer && musiccontainer2) {
                 if (!started) {
                     plat::PlaySound(musiccontainer, musicChannel);
+                    // The loop follows the intro in the mixer itself, on the
+                    // very sample the intro ends; the step below only starts
+                    // it should the channel ever fall silent.
+                    plat::QueueSound(musiccontainer2, musicChannel);
                     looping = 1;
                     started = 1;
                 } else if (looping) {

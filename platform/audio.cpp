@@ -174,6 +174,16 @@ struct Slot {
     std::uint32_t stream_gen = 0;  // bumps whenever a stream must restart at stream_target
     std::int64_t stream_target = 0;
     DecoderPtr dec;
+    // The sound lined up to follow this one without a gap, and (streamed)
+    // its decoder, filled from its start ahead of time.
+    Sound next;
+    SoundData* next_snd = nullptr;
+    std::uint32_t next_gen = 0;
+    DecoderPtr next_dec;
+    // What the callback took off at a handover; the game's thread lets go
+    // of it, so that nothing is freed inside the callback.
+    Sound retired_sound;
+    DecoderPtr retired_dec;
 };
 
 enum class Clock {
@@ -217,24 +227,50 @@ std::int64_t SteadyMs() {
 
 bool ManualClockWanted() { return CurrentBackend() == BackendKind::Null; }
 
+// A one-shot has run past its end (s.pos beyond its length): the lined-up
+// sound takes over with the time left over. False when none is lined up.
+// Moves pointers only, so the callback may run it.
+bool FollowQueued(Slot& s) {
+    if (!s.next_snd) return false;
+    const double over = std::max(0.0, (s.pos - double(s.snd->frames)) / double(s.snd->rate));
+    s.retired_sound = std::move(s.sound);
+    s.retired_dec = std::move(s.dec);
+    s.sound = std::move(s.next);
+    s.snd = s.next_snd;
+    s.next_snd = nullptr;
+    s.dec = std::move(s.next_dec);
+    s.stream_gen = s.next_gen;
+    s.stream_target = 0;
+    s.pos = over * double(s.snd->rate);
+    return true;
+}
+
 // Moves one channel on by `frames` of its sound without mixing it.
 void AdvanceSlot(Slot& s, double frames) {
     if (!s.used || !s.active || s.paused || !s.snd) return;
-    const SoundData& d = *s.snd;
-    s.pos += frames;
-    // Steps of 1/60 s are whole numbers of frames; keep rounding noise from
-    // leaving a sound one frame short of its end.
-    const double whole = std::round(s.pos);
-    if (std::fabs(s.pos - whole) < 1e-6) s.pos = whole;
-    if (s.pos >= double(d.frames)) {
+    double seconds_left = frames / double(s.snd->rate);
+    for (;;) {
+        const SoundData& d = *s.snd;
+        s.pos += seconds_left * double(d.rate);
+        // Steps of 1/60 s are whole numbers of frames; keep rounding noise
+        // from leaving a sound one frame short of its end.
+        const double whole = std::round(s.pos);
+        if (std::fabs(s.pos - whole) < 1e-6) s.pos = whole;
+        if (s.pos < double(d.frames)) break;
         if (d.loop && d.frames > 0) {
             s.pos = std::fmod(s.pos, double(d.frames));
-        } else {
+            break;
+        }
+        const double over = s.pos - double(d.frames);
+        s.pos = double(d.frames);
+        if (!FollowQueued(s)) {
             s.active = false;
             return;
         }
+        seconds_left = over / double(d.rate);
+        s.pos = 0.0;
     }
-    if (d.streamed) {
+    if (s.snd->streamed) {
         // The ring no longer follows the position: the decoder starts anew there.
         s.stream_gen = M().next_gen++;
         s.stream_target = std::int64_t(std::floor(s.pos));
@@ -281,14 +317,17 @@ inline void FrameAt(const SoundData& d, std::int64_t i, float& l, float& r) {
     }
 }
 
-void MixDecoded(Slot& s, float* out, int frames) {
+// Mixes up to `frames` of a decoded sound; answers the frames filled and
+// sets `ended` when a one-shot ran out (s.pos is then past its end by the
+// overshoot of the last step).
+int MixDecoded(Slot& s, float* out, int frames, bool& ended) {
     const SoundData& d = *s.snd;
     if (d.frames <= 0) {
-        s.active = false;
-        return;
+        ended = true;
+        return 0;
     }
     const double step = double(d.rate) / MIX_RATE * double(s.rate);
-    if (!(step > 0)) return;
+    if (!(step > 0)) return frames;
     const float vol = s.volume;
     const double len = double(d.frames);
     double pos = s.pos;
@@ -305,28 +344,34 @@ void MixDecoded(Slot& s, float* out, int frames) {
         pos += step;
         if (pos >= len) {
             if (!d.loop) {
-                s.active = false;
-                break;
+                s.pos = pos;
+                ended = true;
+                return i + 1;
             }
             pos = std::fmod(pos, len);
         }
     }
     s.pos = pos;
+    return frames;
 }
 
-void MixStreamed(Slot& s, float* out, int frames) {
+// The same for a streamed sound. Answers fewer frames without `ended` when
+// the decoder has not caught up (the position waits for it).
+int MixStreamed(Slot& s, float* out, int frames, bool& ended) {
     StreamDecoder* dec = s.dec.get();
-    if (!dec || dec->gen != s.stream_gen) return;  // not ready yet: hold the position
+    if (!dec || dec->gen != s.stream_gen) return 0;  // not ready yet: hold the position
     const SoundData& d = *s.snd;
     const double step = double(d.rate) / MIX_RATE * double(s.rate);
-    if (!(step > 0)) return;
+    if (!(step > 0)) return frames;
     const float vol = s.volume;
     double pos = s.pos;
-    for (int i = 0; i < frames; ++i) {
+    int i = 0;
+    for (; i < frames; ++i) {
         std::int64_t i0 = std::int64_t(pos);
         if (!d.loop && i0 >= d.frames) {
-            s.active = false;
-            break;
+            s.pos = pos;
+            ended = true;
+            return i;
         }
         // Frames before the one in use are done with.
         if (i0 > dec->first) {
@@ -339,8 +384,10 @@ void MixStreamed(Slot& s, float* out, int frames) {
         if (!d.loop && i1 >= d.frames) i1 = i0;
         const std::int64_t have_end = dec->first + dec->count;
         if (i0 >= have_end && dec->eof) {
-            s.active = false;  // the file held fewer frames than it promised
-            break;
+            // The file held fewer frames than it promised: it ends here.
+            s.pos = std::max(pos, double(d.frames));
+            ended = true;
+            return i;
         }
         if (i1 >= have_end) {
             if (dec->eof) i1 = i0;
@@ -356,6 +403,24 @@ void MixStreamed(Slot& s, float* out, int frames) {
         pos += step;
     }
     s.pos = pos;
+    return i;
+}
+
+// Mixes one channel into out, going on into its lined-up sound in the same
+// buffer when the current one ends.
+void MixSlot(Slot& s, float* out, int frames) {
+    int done = 0;
+    while (done < frames && s.active && s.snd) {
+        bool ended = false;
+        int n = s.snd->streamed ? MixStreamed(s, out + 2 * done, frames - done, ended)
+                                : MixDecoded(s, out + 2 * done, frames - done, ended);
+        done += n;
+        if (!ended) break;
+        if (!FollowQueued(s)) {
+            s.active = false;
+            break;
+        }
+    }
 }
 
 void MixLocked(float* out, int frames) {
@@ -363,8 +428,7 @@ void MixLocked(float* out, int frames) {
     std::fill(out, out + std::size_t(frames) * 2, 0.0f);
     for (Slot& s : m.slots) {
         if (!s.used || !s.active || s.paused || !s.snd) continue;
-        if (s.snd->streamed) MixStreamed(s, out, frames);
-        else MixDecoded(s, out, frames);
+        MixSlot(s, out, frames);
     }
     for (std::size_t i = 0; i < std::size_t(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
@@ -418,23 +482,36 @@ int DecodeSome(StreamDecoder& dec, float* out, int want, bool& eof) {
     return got;
 }
 
+DecoderPtr& DecOf(Slot& s, bool next) { return next ? s.next_dec : s.dec; }
+const Sound& SoundOf(const Slot& s, bool next) { return next ? s.next : s.sound; }
+std::uint32_t GenOf(const Slot& s, bool next) { return next ? s.next_gen : s.stream_gen; }
+
+// One pass of the decoder thread: every streaming channel (and every
+// streamed sound lined up on a channel) gets a decoder at the right place
+// and a full ring.
 void FeedPass() {
     Mixer& m = M();
     std::lock_guard<std::mutex> feed_lock(m.feed_mu);
     struct Work {
         int slot;
+        bool next;  // the lined-up sound rather than the playing one
         Sound sound;
         DecoderPtr dec;
         std::uint32_t gen;
         std::int64_t target;
     };
     std::vector<Work> work;
+    std::vector<Sound> let_go_sounds;
+    std::vector<DecoderPtr> let_go_decoders;
     {
         std::lock_guard<std::mutex> lock(m.mu);
         for (int i = 0; i < MAX_CHANNELS; ++i) {
             Slot& s = m.slots[i];
-            if (!s.used || !s.active || !s.snd || !s.snd->streamed) continue;
-            work.push_back(Work{i, s.sound, s.dec, s.stream_gen, s.stream_target});
+            if (s.retired_sound) let_go_sounds.push_back(std::move(s.retired_sound));
+            if (s.retired_dec) let_go_decoders.push_back(std::move(s.retired_dec));
+            if (!s.used || !s.active || !s.snd) continue;
+            if (s.snd->streamed) work.push_back(Work{i, false, s.sound, s.dec, s.stream_gen, s.stream_target});
+            if (s.next_snd && s.next_snd->streamed) work.push_back(Work{i, true, s.next, s.next_dec, s.next_gen, 0});
         }
     }
     static thread_local std::vector<float> scratch(std::size_t(DECODE_CHUNK) * 2);
@@ -445,9 +522,9 @@ void FeedPass() {
             {
                 std::lock_guard<std::mutex> lock(m.mu);
                 Slot& s = m.slots[w.slot];
-                if (!s.used || s.sound != w.sound) continue;
-                old = std::move(s.dec);
-                s.dec = fresh;
+                if (!s.used || SoundOf(s, w.next) != w.sound) continue;
+                old = std::move(DecOf(s, w.next));
+                DecOf(s, w.next) = fresh;
             }
             w.dec = fresh;
         }
@@ -466,7 +543,7 @@ void FeedPass() {
             }
             std::lock_guard<std::mutex> lock(m.mu);
             Slot& s = m.slots[w.slot];
-            if (!s.used || s.dec != w.dec || s.stream_gen != w.gen) continue;
+            if (!s.used || DecOf(s, w.next) != w.dec || GenOf(s, w.next) != w.gen) continue;
             dec.first = w.target;
             dec.head = 0;
             dec.count = 0;
@@ -485,8 +562,12 @@ void FeedPass() {
             bool eof = false;
             int n = DecodeSome(dec, scratch.data(), std::min(room, DECODE_CHUNK), eof);
             std::lock_guard<std::mutex> lock(m.mu);
+            if (dec.gen != w.gen) break;
+            // The decoder may have moved from the lined-up place to the
+            // playing one meanwhile (a handover); either way it is still this
+            // channel's and its generation matches.
             Slot& s = m.slots[w.slot];
-            if (!s.used || s.dec != w.dec || s.stream_gen != w.gen || dec.gen != w.gen) break;
+            if (!s.used || (s.dec != w.dec && s.next_dec != w.dec)) break;
             // The callback may have dropped frames meanwhile; the ring only grows here.
             for (int i = 0; i < n; ++i) {
                 int k = (dec.head + dec.count + i) % STREAM_RING_FRAMES;
@@ -499,7 +580,8 @@ void FeedPass() {
             if (n == 0) break;
         }
     }
-    // The last references to replaced decoders drop here, off the callback.
+    // The last references to replaced decoders and retired sounds drop here,
+    // off the callback.
 }
 
 void FeederLoop() {
@@ -668,16 +750,12 @@ bool OpenSdl(const std::string& name) {
 
 ChannelData::~ChannelData() {
     if (slot < 0 || slot >= MAX_CHANNELS) return;
-    Sound old_sound;
-    DecoderPtr old_dec;
+    Slot old;  // its sounds and decoders are freed after the lock, as it goes last
     Mixer& m = M();
     std::lock_guard<std::mutex> lock(m.mu);
-    Slot& s = m.slots[slot];
-    old_sound = std::move(s.sound);
-    old_dec = std::move(s.dec);
-    s = Slot{};
+    old = std::move(m.slots[slot]);
+    m.slots[slot] = Slot{};
     --m.in_use;
-    // The sound and decoder are freed as the locals go, after the lock (declared first, destroyed last).
 }
 
 // ---- drivers --------------------------------------------------------------
@@ -769,17 +847,32 @@ Channel AllocChannel() {
 }
 
 namespace {
+// What a channel lets go of, held until the mixer's lock is released.
+struct LetGo {
+    Sound sounds[3];
+    DecoderPtr decoders[2];
+};
+
+void ClearQueueLocked(Slot& s, LetGo& g) {
+    g.sounds[1] = std::move(s.next);
+    s.next_snd = nullptr;
+    g.decoders[0] = std::move(s.next_dec);
+    g.sounds[2] = std::move(s.retired_sound);
+    g.decoders[1] = std::move(s.retired_dec);
+}
+
 Channel Start(const Sound& s, const Channel& given, bool paused) {
     Channel ch = given ? given : AllocChannel();
     if (!s) return ch;
     Mixer& m = M();
-    Sound old;
+    LetGo let_go;
     {
         std::lock_guard<std::mutex> lock(m.mu);
         TouchLocked();
         Slot* slot = SlotOf(ch);
         if (!slot) return ch;
-        old = std::move(slot->sound);
+        ClearQueueLocked(*slot, let_go);
+        let_go.sounds[0] = std::move(slot->sound);
         slot->sound = s;
         slot->snd = s.get();
         slot->active = true;
@@ -799,6 +892,33 @@ Channel Start(const Sound& s, const Channel& given, bool paused) {
 Channel PlaySound(const Sound& s, const Channel& ch) { return Start(s, ch, false); }
 Channel CueSound(const Sound& s, const Channel& ch) { return Start(s, ch, true); }
 
+void QueueSound(const Sound& s, const Channel& ch) {
+    if (!s || !ch) return;
+    Mixer& m = M();
+    LetGo let_go;
+    bool start_now = false;
+    {
+        std::lock_guard<std::mutex> lock(m.mu);
+        TouchLocked();
+        Slot* slot = SlotOf(ch);
+        if (!slot) return;
+        if (slot->active && slot->snd) {
+            ClearQueueLocked(*slot, let_go);
+            slot->next = s;
+            slot->next_snd = s.get();
+            slot->next_gen = m.next_gen++;
+            if (s->streamed) m.feed_wanted = true;
+        } else {
+            start_now = true;
+        }
+    }
+    if (start_now) {
+        PlaySound(s, ch);  // nothing to follow: it starts at once
+        return;
+    }
+    if (s->streamed) m.feed_cv.notify_all();
+}
+
 void PauseChannel(const Channel& ch) {
     std::lock_guard<std::mutex> lock(M().mu);
     TouchLocked();
@@ -812,9 +932,11 @@ void ResumeChannel(const Channel& ch) {
 }
 
 void StopChannel(const Channel& ch) {
+    LetGo let_go;
     std::lock_guard<std::mutex> lock(M().mu);
     TouchLocked();
     if (Slot* s = SlotOf(ch)) {
+        ClearQueueLocked(*s, let_go);
         s->active = false;
         s->paused = false;
         s->pos = 0.0;
@@ -865,8 +987,7 @@ void MixChannelFrames(const Channel& ch, float* out, int frames) {
     std::lock_guard<std::mutex> lock(M().mu);
     Slot* s = SlotOf(ch);
     if (!s || !s->active || s->paused || !s->snd) return;
-    if (s->snd->streamed) MixStreamed(*s, out, frames);
-    else MixDecoded(*s, out, frames);
+    MixSlot(*s, out, frames);
     for (std::size_t i = 0; i < std::size_t(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -35,6 +35,10 @@ Channel AllocChannel();
 Channel PlaySound(const Sound& s, const Channel& ch);
 // Like PlaySound, but left paused.
 Channel CueSound(const Sound& s, const Channel& ch);
+// Lines the sound up to follow the channel's current one the moment that
+// ends, with no gap (an intro into its loop). Starts it at once when the
+// channel plays nothing; PlaySound, CueSound and StopChannel drop it.
+void QueueSound(const Sound& s, const Channel& ch);
 void PauseChannel(const Channel& ch);
 void ResumeChannel(const Channel& ch);
 void StopChannel(const Channel& ch);

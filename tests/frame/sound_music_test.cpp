@@ -58,11 +58,15 @@ TEST_F(Music, IntroPlaysOnceThenTheLoopRunsOn) {
     EXPECT_EQ(ai::ChannelSound(b.musicChannel), b.soundlist[0]);
     EXPECT_EQ(b.looping, 1);
     plat::AdvanceSilentAudio(1.0 / 60);
-    // The 0.1 s intro ends during the sixth picture; the seventh starts the loop.
-    Step(b, 5);
-    EXPECT_FALSE(plat::ChannelPlaying(b.musicChannel));
+    // The 0.1 s intro ends during the sixth picture and the loop follows on
+    // the same sample: the channel never falls silent.
+    Step(b, 4);
+    EXPECT_EQ(ai::ChannelSound(b.musicChannel), b.soundlist[0]);
     b.update();
+    plat::AdvanceSilentAudio(1.0 / 60 + 100.0 / 44100);
+    EXPECT_EQ(b.isPlaying(), 1);
     EXPECT_EQ(ai::ChannelSound(b.musicChannel), b.soundlist_ex[0]);
+    EXPECT_NEAR(ai::ChannelPosition(b.musicChannel), 100.0, 1e-6) << "the loop starts where the intro ended";
     for (int i = 0; i < 120; ++i) {
         plat::AdvanceSilentAudio(1.0 / 60);
         b.update();

@@ -65,6 +65,22 @@ TEST_F(AudioDevice, TheDeviceMovesDecodedAndStreamedChannels) {
     EXPECT_LT(ai::ChannelPosition(c), 4410.0);
 }
 
+TEST_F(AudioDevice, AStreamedLoopFollowsItsIntro) {
+    ai::SetStreamThreshold(0);
+    plat::Sound intro = plat::LoadSound("incbin::devicetest_tone.ogg");
+    plat::Sound loop = plat::LoadSound("incbin::devicetest_tone.ogg", plat::SOUND_LOOP);
+    plat::Channel ch = plat::PlaySound(intro, nullptr);
+    plat::QueueSound(loop, ch);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ai::ChannelSound(ch) != loop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ai::ChannelSound(ch), loop);
+    EXPECT_TRUE(plat::ChannelPlaying(ch));
+    const double at = ai::ChannelPosition(ch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_GT(ai::ChannelPosition(ch), at + 8820) << "the loop plays on past its own length";
+}
+
 TEST_F(AudioDevice, ADeviceThatStopsCallingBackHandsTimeToTheClock) {
     plat::Sound s = plat::LoadSound("incbin::devicetest_tone.ogg");
     ai::HoldDeviceForTest(true);

@@ -294,6 +294,64 @@ TEST_F(Mixer, StreamedSoundsPlayTheSameSamplesAndLoopSeamlessly) {
     EXPECT_FALSE(plat::ChannelPlaying(sc));
 }
 
+TEST_F(Mixer, ALinedUpSoundFollowsOnTheSampleTheFirstEnds) {
+    plat::Sound intro = plat::LoadSound("incbin::mixertest_short.ogg");  // 22050 frames, mono
+    plat::Sound loop = plat::LoadSound("incbin::mixertest_stereo.ogg", plat::SOUND_LOOP);  // 8000 frames
+    auto a = Mix(plat::PlaySound(intro, nullptr), 22050);
+    auto b = Mix(plat::PlaySound(loop, nullptr), 8000);
+
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "decoded");
+        plat::Sound i = intro, l = loop;
+        if (streamed) {
+            ai::SetStreamThreshold(0);
+            i = plat::LoadSound("incbin::mixertest_short.ogg");
+            l = plat::LoadSound("incbin::mixertest_stereo.ogg", plat::SOUND_LOOP);
+            ai::SetStreamThreshold(ai::DEFAULT_STREAM_THRESHOLD);
+            ASSERT_TRUE(ai::SoundIsStreamed(i));
+        }
+        plat::Channel ch = plat::PlaySound(i, nullptr);
+        plat::QueueSound(l, ch);
+        std::vector<float> got;
+        while (got.size() < 2u * (22050 + 3 * 8000)) {
+            if (streamed) ai::PumpStreams();
+            auto part = Mix(ch, 1111);
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        for (std::size_t f = 0; f < 22050; ++f) ASSERT_EQ(got[2 * f], a[2 * f]) << f;
+        for (std::size_t f = 22050; f < got.size() / 2; ++f) {
+            std::size_t src = (f - 22050) % 8000;
+            ASSERT_EQ(got[2 * f], b[2 * src]) << f;
+            ASSERT_EQ(got[2 * f + 1], b[2 * src + 1]) << f;
+        }
+        EXPECT_EQ(ai::ChannelSound(ch), l);
+        EXPECT_TRUE(plat::ChannelPlaying(ch));
+    }
+
+    // On the silent clock the follower takes the time left over.
+    plat::Channel ch = plat::PlaySound(intro, nullptr);
+    plat::QueueSound(loop, ch);
+    plat::AdvanceSilentAudio(22150.0 / 44100);
+    EXPECT_EQ(ai::ChannelSound(ch), loop);
+    EXPECT_NEAR(ai::ChannelPosition(ch), 100.0, 1e-6);
+    // Playing, cueing or stopping drops what was lined up.
+    plat::PlaySound(intro, ch);
+    plat::QueueSound(loop, ch);
+    plat::PlaySound(intro, ch);
+    plat::AdvanceSilentAudio(0.6);
+    EXPECT_FALSE(plat::ChannelPlaying(ch));
+    plat::PlaySound(intro, ch);
+    plat::QueueSound(loop, ch);
+    plat::StopChannel(ch);
+    plat::ResumeChannel(ch);
+    plat::AdvanceSilentAudio(0.6);
+    EXPECT_FALSE(plat::ChannelPlaying(ch));
+    // With nothing playing, a lined-up sound starts at once.
+    plat::QueueSound(intro, ch);
+    EXPECT_TRUE(plat::ChannelPlaying(ch));
+    EXPECT_EQ(ai::ChannelSound(ch), intro);
+}
+
 TEST_F(Mixer, MissingSoundsAndChannelsDoNothing) {
     plat::Channel ch = plat::AllocChannel();
     EXPECT_EQ(plat::PlaySound(nullptr, ch), ch);
