@@ -2,12 +2,13 @@
 //
 //   kipwren-art sprite   FILE.spr OUT.png
 //   kipwren-art autotile FILE.mat OUT.png [--phase K]
-//   kipwren-art scene    FILE.scn OUT.png [-I FOLDER]...
+//   kipwren-art scene    FILE.scn OUT.png [-I FOLDER]... [-D NAME=NUMBER]...
 //   kipwren-art sheet    OUT.png [--scale N] [--width W] PICTURE[:CWxCH]...
 //
 // A fault in a source is reported as "file:line: message" with exit status 1,
 // and nothing is written.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kipwren-art sprite FILE.spr OUT.png\n"
                  "       kipwren-art autotile FILE.mat OUT.png [--phase K]\n"
-                 "       kipwren-art scene FILE.scn OUT.png [-I FOLDER]...\n"
+                 "       kipwren-art scene FILE.scn OUT.png [-I FOLDER]... [-D NAME=NUMBER]...\n"
                  "       kipwren-art sheet OUT.png [--scale N] [--width W] PICTURE[:CWxCH]...\n");
     return 2;
 }
@@ -52,11 +53,23 @@ int main(int argc, char** argv) {
             art::SaveImage(argv[3], art::MakeAutotile(argv[2], phase));
         } else if (cmd == "scene" && argc >= 4) {
             std::vector<std::string> search;
+            std::vector<std::pair<std::string, double>> defines;
             for (int i = 4; i < argc; ++i) {
-                if (std::strcmp(argv[i], "-I") != 0 || i + 1 >= argc) return Usage();
-                search.push_back(argv[++i]);
+                if (i + 1 >= argc) return Usage();
+                if (std::strcmp(argv[i], "-I") == 0) {
+                    search.push_back(argv[++i]);
+                } else if (std::strcmp(argv[i], "-D") == 0) {
+                    std::string d = argv[++i];
+                    auto eq = d.find('=');
+                    char* end = nullptr;
+                    double v = eq == std::string::npos ? 0 : std::strtod(d.c_str() + eq + 1, &end);
+                    if (eq == std::string::npos || eq == 0 || !end || *end) throw art::Error("bad define '" + d + "' (NAME=NUMBER)");
+                    defines.push_back({d.substr(0, eq), v});
+                } else {
+                    return Usage();
+                }
             }
-            art::SaveImage(argv[3], art::MakeScene(argv[2], search));
+            art::SaveImage(argv[3], art::MakeScene(argv[2], search, defines));
         } else if (cmd == "sheet") {
             std::string out = argv[2];
             int scale = 2, width = 1400;

@@ -14,7 +14,7 @@ class Parser {
 public:
     Parser(const Line& line, const std::string& s, const Vars& v) : line_(line), s_(s), vars_(v) {}
     double Run() {
-        double v = Sum();
+        double v = Compare();
         if (pos_ != s_.size()) Bad("unexpected '" + s_.substr(pos_) + "'");
         return v;
     }
@@ -27,6 +27,21 @@ private:
             return true;
         }
         return false;
+    }
+    // Comparisons give 1 or 0: < > <= >= == !=
+    double Compare() {
+        double v = Sum();
+        for (;;) {
+            if (Eat('<')) v = Eat('=') ? (v <= Sum()) : (v < Sum());
+            else if (Eat('>')) v = Eat('=') ? (v >= Sum()) : (v > Sum());
+            else if (Eat('=')) {
+                if (!Eat('=')) Bad("'=' is written '=='");
+                v = v == Sum();
+            } else if (Eat('!')) {
+                if (!Eat('=')) Bad("'!' is written '!='");
+                v = v != Sum();
+            } else return v;
+        }
     }
     double Sum() {
         double v = Product();
@@ -63,7 +78,7 @@ private:
     }
     double Atom() {
         if (Eat('(')) {
-            double v = Sum();
+            double v = Compare();
             if (!Eat(')')) Bad("missing ')'");
             return v;
         }
@@ -81,7 +96,7 @@ private:
             if (Eat('(')) {
                 std::vector<double> args;
                 if (!Eat(')')) {
-                    do args.push_back(Sum());
+                    do args.push_back(Compare());
                     while (Eat(','));
                     if (!Eat(')')) Bad("missing ')' after the arguments of " + name);
                 }

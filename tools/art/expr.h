@@ -1,6 +1,6 @@
 // Numeric expressions in scene commands: numbers, variables (f the frame,
 // n the frame count, t = f / n, w and h the size, loop variables), + - * / %
-// ^, parentheses and the functions sin cos (degrees), abs, floor, round,
+// ^, comparisons < > <= >= == != (1 or 0), parentheses and the functions sin cos (degrees), abs, floor, round,
 // sqrt, min, max, clamp, rnd(a[, b]) (a seeded number 0..1) and pingpong(x)
 // (0..1..0 as x runs 0..1). Expressions are single words: no blanks inside.
 #pragma once

@@ -30,7 +30,9 @@ struct MapBlock {
 
 class Scene {
 public:
-    Scene(const std::string& path, const std::vector<std::string>& search) : path_(path), search_(search) {
+    Scene(const std::string& path, const std::vector<std::string>& search,
+          const std::vector<std::pair<std::string, double>>& defines)
+        : path_(path), search_(search), defines_(defines) {
         lines_ = ReadSource(path);
         Prepare();
     }
@@ -41,6 +43,7 @@ public:
             canvas_ = Image(w_, h_);
             alpha_ = 1.0f;
             vars_.clear();
+            for (const auto& [k, v] : defines_) vars_[k] = v;
             vars_["f"] = f;
             vars_["n"] = frames_;
             vars_["t"] = double(f) / frames_;
@@ -123,8 +126,8 @@ private:
         // NAME.(EXPR) picks a ramp entry by expression.
         auto p = ref.find(".(");
         if (p != std::string::npos) {
-            auto close = ref.find(')', p);
-            if (close == std::string::npos) Fail(l.Where(), "missing ')' in colour '" + ref + "'");
+            auto close = ref.rfind(')');
+            if (close == std::string::npos || close < p) Fail(l.Where(), "missing ')' in colour '" + ref + "'");
             const Ramp& r = pal_.GetRamp(l, ref.substr(0, p));
             int i = int(std::floor(Eval(l, ref.substr(p + 2, close - p - 2), vars_)));
             i = std::clamp(i, 0, int(r.colours.size()) - 1);
@@ -394,6 +397,7 @@ private:
 
     std::string path_;
     std::vector<std::string> search_;
+    std::vector<std::pair<std::string, double>> defines_;
     std::vector<Line> lines_;
     Palette pal_;
     int w_ = 0, h_ = 0, frames_ = 1;
@@ -409,8 +413,9 @@ private:
 
 }  // namespace
 
-Image MakeScene(const std::string& path, const std::vector<std::string>& search) {
-    Scene s(path, search);
+Image MakeScene(const std::string& path, const std::vector<std::string>& search,
+                const std::vector<std::pair<std::string, double>>& defines) {
+    Scene s(path, search, defines);
     return s.Render();
 }
 

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art_common.h"
 
 namespace art {
 
-// search: further folders where image and sprite paths are looked up.
-Image MakeScene(const std::string& path, const std::vector<std::string>& search);
+// search: further folders where image and sprite paths are looked up;
+// defines: NAME=NUMBER values that the scene's expressions can read.
+Image MakeScene(const std::string& path, const std::vector<std::string>& search,
+                const std::vector<std::pair<std::string, double>>& defines = {});
 
 }  // namespace art

@@ -22,13 +22,13 @@ const Glyph kGlyphs[] = {
     {'S', "011100010001110"}, {'T', "111010010010010"}, {'U', "101101101101111"}, {'V', "101101101101010"},
     {'W', "101101111111101"}, {'X', "101101010101101"}, {'Y', "101101010010010"}, {'Z', "111001010100111"},
     {'-', "000000111000000"}, {'_', "000000000000111"}, {'.', "000000000000010"}, {':', "000010000010000"},
-    {'/', "001001010100100"}, {'x', "000101010101000"},
+    {'/', "001001010100100"},
 };
 }  // namespace
 
 void DrawTinyText(Image& img, int x, int y, const std::string& text, Rgba colour, int scale) {
     for (char raw : text) {
-        char c = raw == 'x' ? 'x' : char(std::toupper(static_cast<unsigned char>(raw)));
+        char c = char(std::toupper(static_cast<unsigned char>(raw)));
         const char* rows = nullptr;
         for (const Glyph& g : kGlyphs)
             if (g.c == c) rows = g.rows;
