@@ -200,3 +200,43 @@ TEST(MusicMastering, LimiterHoldsPeaksAndLoudnessIsCalibrated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts upward zero crossings of the left channel over [from, from + n).
+double Frequency(const std::vector<float>& x, int64_t from, int64_t n) {
+    int crossings = 0;
+    for (int64_t i = from + 1; i < from + n; ++i)
+        if (x[static_cast<size_t>(2 * (i - 1))] < 0.0f && x[static_cast<size_t>(2 * i)] >= 0.0f) ++crossings;
+    return crossings * static_cast<double>(kwm::SAMPLE_RATE) / static_cast<double>(n);
+}
+
+TEST(MusicSynth, NotesSoundAtTheirPitchesAndTranspose) {
+    kwm::Score s = kwm::ParseScoreText(R"(tempo 105
+voice tri triangle
+voice sq pulse duty=25
+pattern a
+  A4:16 |
+end
+pattern c
+  C5:16 |
+end
+section T 1
+  tri: a
+end
+section U 1
+  tri: a+12
+end
+section P 1
+  sq: c-12
+end
+loop "x.ogg" = T
+)", "pitch.kwm");
+    struct Case { const char* section; double hz; } cases[] = {{"T", 440.0}, {"U", 880.0}, {"P", 261.63}};
+    for (const auto& c : cases) {
+        std::vector<float> x = kwm::RenderSections(s, {c.section}, 0, 100800);
+        EXPECT_NEAR(Frequency(x, 22050, 44100), c.hz, 1.5) << c.section;
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // the results.
 //
 //   kipwren-music SCORE.kwm OUTDIR        render every file the score makes
+//   kipwren-music --verbose SCORE OUTDIR  the same, printing gains and limiting
 //   kipwren-music --check SCORE.kwm...    parse only
 //   kipwren-music --analyze FILE.ogg...   length, peak, RMS, loudness; the
 //                                         seam of each loop ("...L.ogg")
@@ -26,7 +27,7 @@ constexpr float QUALITY = 0.35f;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kipwren-music SCORE.kwm OUTDIR\n"
+                 "usage: kipwren-music [--verbose] SCORE.kwm OUTDIR\n"
                  "       kipwren-music --check SCORE.kwm...\n"
                  "       kipwren-music --analyze FILE.ogg...\n"
                  "       kipwren-music --join INTRO.ogg LOOP.ogg\n"
@@ -43,11 +44,13 @@ std::string BaseName(const std::string& p) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-int Render(const std::string& score_path, const std::string& outdir) {
+int Render(const std::string& score_path, const std::string& outdir, bool verbose) {
     try {
         kwm::Score score = kwm::ParseScoreFile(score_path);
         std::vector<kwm::RenderedFile> files = kwm::RenderScore(score);
         for (const kwm::RenderedFile& f : files) {
+            if (verbose)
+                std::printf("%s: gain %+.1f dB, limiter %.1f dB\n", f.file.c_str(), f.gain_db, f.limited_db);
             std::string error;
             if (!kwm::WriteOgg(outdir + "/" + f.file, f.audio, QUALITY, &error)) {
                 std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
@@ -185,6 +188,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (cmd == "--verbose") {
+        if (argc != 4) return Usage();
+        return Render(argv[2], argv[3], true);
+    }
     if (cmd.rfind("--", 0) == 0 || argc != 3) return Usage();
-    return Render(argv[1], argv[2]);
+    return Render(argv[1], argv[2], false);
 }

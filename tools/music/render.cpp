@@ -526,6 +526,12 @@ namespace {
 
 // Finds the gain that brings `x` (the part [from, from + frames)) to the
 // target loudness after limiting, and returns the limited copy.
+double PeakDb(const std::vector<float>& x, double gain_db) {
+    float p = 0.0f;
+    for (float v : x) p = std::max(p, std::fabs(v));
+    return 20.0 * std::log10(std::max(1e-9, static_cast<double>(p))) + gain_db;
+}
+
 std::vector<float> Master(const std::vector<float>& raw, int64_t from, int64_t frames, double target, double* gain_db) {
     double measured = IntegratedLoudness(raw.data() + 2 * from, frames);
     double g = measured < -100.0 ? 0.0 : target - measured;
@@ -581,6 +587,7 @@ std::vector<RenderedFile> RenderScore(const Score& score) {
         lf.file = loop->file;
         lf.kind = OutputKind::Loop;
         lf.gain_db = gain;
+        lf.limited_db = std::max(0.0, PeakDb(raw, gain) - 20.0 * std::log10(CEILING));
         lf.audio.samples = Slice(mastered, pre, L);
         if (intro) {
             const int64_t I = SectionFrames(score, intro->sections);
@@ -642,6 +649,7 @@ std::vector<RenderedFile> RenderScore(const Score& score) {
         f.file = o.file;
         f.kind = OutputKind::Once;
         f.gain_db = gain;
+        f.limited_db = std::max(0.0, PeakDb(raw, gain) - 20.0 * std::log10(CEILING));
         f.audio.samples = std::move(m);
         out.push_back(std::move(f));
     }

@@ -20,7 +20,8 @@ struct RenderedFile {
     std::string file;
     OutputKind kind = OutputKind::Loop;
     Audio audio;
-    double gain_db = 0.0;  // mastering gain applied
+    double gain_db = 0.0;     // mastering gain applied
+    double limited_db = 0.0;  // the most the limiter had to take off a peak
 };
 
 // Renders every file of the score. An intro and its loop share one gain, and
