@@ -187,6 +187,7 @@ struct Slot {
 };
 
 enum class Clock {
+    Unset,    // decided on first use, by the back end
     Manual,   // headless: AdvanceSilentAudio moves the channels
     Wall,     // silent driver on a real run: the steady clock moves them
     Device,   // the device callback moves them (the clock takes over if it stops)
@@ -200,7 +201,7 @@ struct Mixer {
     Slot slots[MAX_CHANNELS];
     int in_use = 0;
     std::uint32_t next_gen = 1;
-    Clock clock = Clock::Manual;
+    Clock clock = Clock::Unset;
     std::int64_t clock_ms = 0;  // time up to which the channels have advanced
     SDL_AudioDeviceID device = 0;
     bool sdl_audio_up = false;
@@ -290,6 +291,10 @@ void AdvanceAllLocked(double seconds) {
 // no device does.
 void TouchLocked() {
     Mixer& m = M();
+    if (m.clock == Clock::Unset) {
+        m.clock = ManualClockWanted() ? Clock::Manual : Clock::Wall;
+        m.clock_ms = SteadyMs();
+    }
     if (m.clock == Clock::Manual) return;
     std::int64_t now = SteadyMs();
     std::int64_t gap = now - m.clock_ms;
@@ -829,11 +834,7 @@ Channel AllocChannel() {
     auto ch = std::make_shared<ChannelData>();
     Mixer& m = M();
     std::lock_guard<std::mutex> lock(m.mu);
-    if (m.in_use == 0) {
-        // The first channel decides how time moves when no device runs.
-        if (m.device == 0) m.clock = ManualClockWanted() ? Clock::Manual : Clock::Wall;
-        m.clock_ms = SteadyMs();
-    }
+    TouchLocked();
     for (int i = 0; i < MAX_CHANNELS; ++i) {
         if (!m.slots[i].used) {
             m.slots[i] = Slot{};
@@ -967,7 +968,8 @@ bool ChannelPlaying(const Channel& ch) {
 void AdvanceSilentAudio(double seconds) {
     Mixer& m = M();
     std::lock_guard<std::mutex> lock(m.mu);
-    if (m.device != 0) return;  // a device keeps its own time
+    TouchLocked();
+    if (m.clock != Clock::Manual) return;  // a device or the real clock keeps the time
     AdvanceAllLocked(seconds);
 }
 
@@ -1041,6 +1043,14 @@ void HoldDeviceForTest(bool hold) {
         dev = M().device;
     }
     if (dev) SDL_PauseAudioDevice(dev, hold ? 1 : 0);
+}
+
+void UseWallClockForTest(bool on) {
+    std::lock_guard<std::mutex> lock(M().mu);
+    Mixer& m = M();
+    if (m.device) return;
+    m.clock = on || !ManualClockWanted() ? Clock::Wall : Clock::Manual;
+    m.clock_ms = SteadyMs();
 }
 
 int ChannelsInUse() {

@@ -51,6 +51,9 @@ Sound ChannelSound(const Channel& ch);  // nullptr when nothing was played on it
 bool OpenDeviceForTest(const std::string& sdl_driver);
 // Holds the open device's callbacks, as a device that stops working does.
 void HoldDeviceForTest(bool hold);
+// Runs the silent driver on the real clock, as it does in a real run, instead
+// of the headless one (AdvanceSilentAudio).
+void UseWallClockForTest(bool on);
 // Channels currently allocated.
 int ChannelsInUse();
 

@@ -89,4 +89,24 @@ TEST_F(AudioDevice, ADeviceThatStopsCallingBackHandsTimeToTheClock) {
     ai::HoldDeviceForTest(false);
 }
 
+TEST(AudioSilentDriver, OnARealRunTheClockMovesTheChannels) {
+    ASSERT_TRUE(plat::SetAudioDriver("silent"));
+    static const std::vector<unsigned char> tone = kwtest::MakeOgg(4410);  // 0.1 s
+    plat::RegisterAsset("devicetest_short.ogg", tone.data(), tone.size());
+    plat::Sound s = plat::LoadSound("incbin::devicetest_short.ogg");
+    ai::UseWallClockForTest(true);
+    plat::Channel ch = plat::PlaySound(s, nullptr);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (plat::ChannelPlaying(ch) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(plat::ChannelPlaying(ch)) << "waiting for the end of a piece would hang";
+    ai::UseWallClockForTest(false);
+    // Back on the headless clock, only AdvanceSilentAudio moves it.
+    plat::PlaySound(s, ch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(plat::ChannelPlaying(ch));
+    plat::AdvanceSilentAudio(0.1);
+    EXPECT_FALSE(plat::ChannelPlaying(ch));
+}
+
 }  // namespace
