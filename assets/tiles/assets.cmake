@@ -75,6 +75,23 @@ add_custom_target(kipwren_art_look
           ${KW_ASSET_DIR}/blockset.png ${KW_ASSET_DIR}/glassset.png
           ${KW_ASSET_DIR}/lava1.png ${KW_ASSET_DIR}/lava3.png ${KW_ASSET_DIR}/lava5.png
           ${KW_ASSET_DIR}/acid1.png ${KW_ASSET_DIR}/acid3.png ${KW_ASSET_DIR}/acid5.png ${KW_ASSET_DIR}/acid7.png
+  COMMAND ${_kw_art} sheet ${_kw_look}/sheet_items.png --width 1560
+          ${KW_ASSET_DIR}/kipwren_coin.png ${KW_ASSET_DIR}/kipwren_ruby.png ${KW_ASSET_DIR}/kipwren_amber.png
+          ${KW_ASSET_DIR}/kipwren_topaz.png ${KW_ASSET_DIR}/kipwren_emerald.png ${KW_ASSET_DIR}/kipwren_sapphire.png
+          ${KW_ASSET_DIR}/kipwren_amethyst.png ${KW_ASSET_DIR}/kipwren_diamond.png ${KW_ASSET_DIR}/kipwren_poweritem.png
+          ${KW_ASSET_DIR}/kipwren_flame.png ${KW_ASSET_DIR}/kipwren_spark.png ${KW_ASSET_DIR}/kipwren_spike.png
+          ${KW_ASSET_DIR}/kipwren_exit.png ${KW_ASSET_DIR}/kipwren_fakeexits.png ${KW_ASSET_DIR}/kipwren_prizeblock.png
+          ${KW_ASSET_DIR}/kipwren_prizeempty.png ${KW_ASSET_DIR}/kipwren_msgblock.png ${KW_ASSET_DIR}/kipwren_portal.png
+  COMMAND ${_kw_art} sheet ${_kw_look}/sheet_belts.png --width 1560
+          ${KW_ASSET_DIR}/kipwren_arrow_l_left.png ${KW_ASSET_DIR}/kipwren_arrow_l.png ${KW_ASSET_DIR}/kipwren_arrow_l_right.png
+          ${KW_ASSET_DIR}/kipwren_arrow_l_one.png ${KW_ASSET_DIR}/kipwren_arrow_r_left.png ${KW_ASSET_DIR}/kipwren_arrow_r.png
+          ${KW_ASSET_DIR}/kipwren_arrow_r_right.png ${KW_ASSET_DIR}/kipwren_arrow_r_one.png ${KW_ASSET_DIR}/kipwren_arrowless_left.png
+          ${KW_ASSET_DIR}/kipwren_arrowless.png ${KW_ASSET_DIR}/kipwren_arrowless_right.png ${KW_ASSET_DIR}/kipwren_arrowless_one.png
+  COMMAND ${_kw_art} sheet ${_kw_look}/sheet_effects.png --width 1560
+          ${KW_ASSET_DIR}/kipwren_eyecandy_1.png ${KW_ASSET_DIR}/kipwren_eyecandy_2.png ${KW_ASSET_DIR}/kipwren_eyecandy_3.png
+          ${KW_ASSET_DIR}/kipwren_eyecandy_4.png ${KW_ASSET_DIR}/kipwren_eyecandy_5.png:8x8 ${KW_ASSET_DIR}/kipwren_eyecandy_6.png
+          ${KW_ASSET_DIR}/kipwren_firecircle.png ${KW_ASSET_DIR}/kipwren_acidcircle.png ${KW_ASSET_DIR}/star.png
+          ${KW_ASSET_DIR}/cursor.png ${KW_ASSET_DIR}/cursorletter.png
   DEPENDS kipwren_assets
   WORKING_DIRECTORY ${KW_FAMILY_DIR}
   COMMENT "Making contact sheets and mock level screens in ${_kw_look}"

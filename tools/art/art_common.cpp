@@ -67,13 +67,6 @@ std::vector<std::string> SplitWords(const std::string& s) {
     return out;
 }
 
-static bool IsHexColourAt(const std::string& s, std::size_t i) {
-    if (i + 7 > s.size()) return false;
-    for (std::size_t k = i + 1; k < i + 7; ++k)
-        if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
-    return i + 7 == s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 7]));
-}
-
 std::vector<Line> ReadSource(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path, "cannot open the file");
@@ -83,11 +76,15 @@ std::vector<Line> ReadSource(const std::string& path) {
     while (std::getline(in, raw)) {
         ++n;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A comment starts at a '#' that is the first thing on the line or
+        // stands alone as a word ("# ..."); any other '#' begins a colour,
+        // so that a mistyped colour is reported rather than ignored.
+        std::size_t first = raw.find_first_not_of(" \t");
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] != '#') continue;
-            bool word_start = i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t';
-            if (word_start && IsHexColourAt(raw, i)) continue;
-            if (word_start) {
+            bool alone = (i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t') &&
+                         (i + 1 == raw.size() || raw[i + 1] == ' ' || raw[i + 1] == '\t');
+            if (i == first || alone) {
                 raw.resize(i);
                 break;
             }

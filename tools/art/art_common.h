@@ -50,8 +50,9 @@ struct Line {
     std::string Where() const { return file + ":" + std::to_string(number); }
 };
 
-// Reads a source file. '#' at the start of a word starts a comment unless it
-// begins a colour (#rrggbb). Every line is kept (blank ones too).
+// Reads a source file. A comment starts at a '#' that begins the line or
+// stands alone as a word; any other '#' is part of a word (a colour).
+// Every line is kept (blank ones too).
 std::vector<Line> ReadSource(const std::string& path);
 std::vector<std::string> SplitWords(const std::string& s);
 

@@ -1,0 +1,219 @@
+// The picture language of kipwren-art, run as the build runs it: good
+// sources make strips of the right size, bad ones are refused with the file
+// and line at fault and write nothing, and no picture ever holds the mask
+// colour.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kTool = std::string(KW_BINARY_DIR) + "/tools/art/kipwren-art";
+
+struct ArtRun {
+    int status = -1;
+    std::string err;
+};
+
+class ArtLanguage : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+    ArtRun Art(const std::string& args) const {
+        std::string cmd = "cd '" + dir_.path() + "' && '" + kTool + "' " + args + " 2> '" + Path("err.txt") + "'";
+        int raw = std::system(cmd.c_str());
+        ArtRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(Path("err.txt"));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    plat::Pixmap Load(const std::string& name) const {
+        plat::Pixmap pm;
+        std::string err;
+        EXPECT_TRUE(plat::LoadPngFile(Path(name), pm, nullptr, &err)) << err;
+        return pm;
+    }
+    void SetUp() override {
+        Write("p.pal",
+              "colour ink #101018\n"
+              "ramp grey #202020 #606060 #a0a0a0 #e0e0e0\n"
+              "ramp warm auto #c06030 5 25\n");
+    }
+    kwtest::TempDir dir_;
+};
+
+const char* kSprite =
+    "palette p.pal\n"
+    "cell 4 3\n"
+    "frames 3\n"
+    "key o ink\n"
+    "key a grey.1\n"
+    "key b grey.3\n"
+    "frame 0\n"
+    "....\n"
+    ".ab.\n"
+    "....\n"
+    "frame 1 = 0 mirror\n"
+    "frame 2 = 0 shift 1 0 recolour ab ba\n";
+
+TEST_F(ArtLanguage, SpriteStripHasOneCellPerFrameAndAppliesItsOperations) {
+    Write("s.spr", kSprite);
+    ArtRun r = Art("sprite s.spr s.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    plat::Pixmap pm = Load("s.png");
+    ASSERT_EQ(pm.width, 12);
+    ASSERT_EQ(pm.height, 3);
+    const plat::Pixel a = plat::MakePixel(255, 0x60, 0x60, 0x60), b = plat::MakePixel(255, 0xe0, 0xe0, 0xe0);
+    EXPECT_EQ(pm.At(1, 1), a);
+    EXPECT_EQ(pm.At(2, 1), b);
+    EXPECT_EQ(pm.At(4 + 1, 1), b) << "mirrored";
+    EXPECT_EQ(pm.At(4 + 2, 1), a);
+    EXPECT_EQ(pm.At(8 + 2, 1), b) << "shifted right and recoloured";
+    EXPECT_EQ(pm.At(8 + 3, 1), a);
+    EXPECT_EQ(pm.At(0, 0) >> 24, 0u) << "'.' stays transparent";
+}
+
+TEST_F(ArtLanguage, OutlinePassRingsTheInkAndUsesTheDarkShadeOnTheLitSide) {
+    Write("s.spr",
+          "palette p.pal\ncell 5 5\nframes 1\nkey o ink\nkey a grey.2\noutline o selective\n"
+          "frame 0\n.....\n.....\n..a..\n.....\n.....\n");
+    ASSERT_EQ(Art("sprite s.spr s.png").status, 0);
+    plat::Pixmap pm = Load("s.png");
+    const plat::Pixel ink = plat::MakePixel(255, 0x10, 0x10, 0x18), dark = plat::MakePixel(255, 0x20, 0x20, 0x20);
+    EXPECT_EQ(pm.At(2, 1), dark) << "above the ink: lit side";
+    EXPECT_EQ(pm.At(1, 2), dark) << "left of the ink: lit side";
+    EXPECT_EQ(pm.At(3, 2), ink);
+    EXPECT_EQ(pm.At(2, 3), ink);
+    EXPECT_EQ(pm.At(1, 1) >> 24, 0u) << "the outline is 4-connected";
+}
+
+TEST_F(ArtLanguage, AutotileStripHasFortySevenCellsAndEveryPhase) {
+    Write("m.mat",
+          "palette p.pal\nramp grey\noutline ink\nfill noise 3 5 1 2\nphases 3 loop\ndrift 1 0\n"
+          "top out hi\nleft out hi\nbottom out sh\nright out sh\n");
+    for (int phase = 0; phase < 3; ++phase) {
+        ArtRun r = Art("autotile m.mat m.png --phase " + std::to_string(phase));
+        ASSERT_EQ(r.status, 0) << r.err;
+        plat::Pixmap pm = Load("m.png");
+        EXPECT_EQ(pm.width, 47 * 16);
+        EXPECT_EQ(pm.height, 16);
+    }
+    ArtRun r = Art("autotile m.mat m.png --phase 3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("phase 3"), std::string::npos) << r.err;
+}
+
+TEST_F(ArtLanguage, SceneDrawsEveryFrameWithItsOwnValues) {
+    Write("c.scn", "palette p.pal\nsize 8 4\nframes 3\nrect f*2 0 2 4 grey.(f+1)\n");
+    ASSERT_EQ(Art("scene c.scn c.png").status, 0);
+    plat::Pixmap pm = Load("c.png");
+    ASSERT_EQ(pm.width, 24);
+    EXPECT_EQ(pm.At(0, 0), plat::MakePixel(255, 0x60, 0x60, 0x60));
+    EXPECT_EQ(pm.At(8 + 2, 0), plat::MakePixel(255, 0xa0, 0xa0, 0xa0));
+    EXPECT_EQ(pm.At(16 + 4, 3), plat::MakePixel(255, 0xe0, 0xe0, 0xe0));
+    EXPECT_EQ(pm.At(16 + 0, 0) >> 24, 0u);
+}
+
+TEST_F(ArtLanguage, SceneReadsDefinesFromTheCommandLine) {
+    Write("c.scn", "palette p.pal\nsize 4 1\nframes 1\nrect 0 0 width 1 grey.3\n");
+    ASSERT_EQ(Art("scene c.scn c.png -D width=2").status, 0);
+    plat::Pixmap pm = Load("c.png");
+    EXPECT_EQ(pm.At(1, 0) >> 24, 255u);
+    EXPECT_EQ(pm.At(2, 0) >> 24, 0u);
+}
+
+struct BadSource {
+    const char* what;
+    const char* file;
+    const char* text;
+    const char* command;
+    const char* where;    // expected "file:line"
+    const char* message;  // part of the message
+};
+
+const BadSource kBad[] = {
+    {"short grid row", "s.spr", "palette p.pal\ncell 4 2\nframes 1\nkey a grey.1\nframe 0\n....\n.a.\n", "sprite s.spr o.png",
+     "s.spr:7", "3 characters"},
+    {"undefined key", "s.spr", "palette p.pal\ncell 2 1\nframes 1\nframe 0\nzz\n", "sprite s.spr o.png", "s.spr:4", "'z'"},
+    {"frame never drawn", "s.spr", "palette p.pal\ncell 2 1\nframes 2\nkey a grey.1\nframe 0\naa\n", "sprite s.spr o.png",
+     "s.spr", "frame 1 is never drawn"},
+    {"ramp entry out of range", "s.spr", "palette p.pal\ncell 1 1\nframes 1\nkey a grey.9\n", "sprite s.spr o.png",
+     "s.spr:4", "no entry"},
+    {"unknown material command", "m.mat", "palette p.pal\nramp grey\nglitter 3\n", "autotile m.mat o.png", "m.mat:3",
+     "unknown material command"},
+    {"material without bands", "m.mat", "palette p.pal\nramp grey\n", "autotile m.mat o.png", "m.mat",
+     "'top' band"},
+    {"bands that cannot meet at an inner corner", "m.mat",
+     "palette p.pal\nramp grey\ntop out hi\nleft hi\nbottom out\nright out\n", "autotile m.mat o.png", "m.mat",
+     "same role"},
+    {"motif that would not join", "m.mat",
+     "palette p.pal\nramp grey\nmotif\n"
+     "1...............\n................\n................\n................\n................\n"
+     "................\n................\n................\n................\n................\n"
+     "................\n................\n................\n................\n................\n"
+     "1...............\n",
+     "autotile m.mat o.png", "m.mat:3", "last column must repeat the first"},
+    {"bad expression", "c.scn", "palette p.pal\nsize 4 4\nframes 1\nrect 0 0 4*(2 4 grey\n", "scene c.scn o.png",
+     "c.scn:4", "missing ')'"},
+    {"unknown name in expression", "c.scn", "palette p.pal\nsize 4 4\nframes 1\nrect 0 0 size 4 grey\n",
+     "scene c.scn o.png", "c.scn:4", "unknown name 'size'"},
+    {"unclosed block", "c.scn", "palette p.pal\nsize 4 4\nframes 1\nrepeat k 3\nrect k 0 1 1 grey\n", "scene c.scn o.png",
+     "c.scn:4", "no 'end'"},
+    {"bad palette colour", "q.pal", "ramp x #12345\n", "scene c.scn o.png", "q.pal:1", "#rrggbb"},
+    {"magenta in a palette", "q.pal", "ramp x #000000 #ff00ff\n", "scene c.scn o.png", "q.pal:1", "magenta"},
+};
+
+class ArtLanguageBad : public ArtLanguage, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(ArtLanguageBad, IsRefusedWithFileAndLineAndWritesNothing) {
+    const BadSource& b = GetParam();
+    Write(b.file, b.text);
+    if (std::string(b.file) == "q.pal") Write("c.scn", "palette q.pal\nsize 2 2\nframes 1\n");
+    ArtRun r = Art(b.command);
+    EXPECT_EQ(r.status, 1) << b.what;
+    EXPECT_NE(r.err.find(b.where), std::string::npos) << b.what << ": " << r.err;
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << b.what << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("o.png"))) << b.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtLanguage, ArtLanguageBad, ::testing::ValuesIn(kBad));
+
+TEST_F(ArtLanguage, RefusesToWriteTheMaskColourEvenFromAnImportedPicture) {
+    plat::Pixmap m(2, 2, plat::MakePixel(255, 10, 20, 30));
+    m.At(1, 1) = plat::MakePixel(255, 255, 0, 255);
+    ASSERT_TRUE(plat::SavePngFile(Path("m.png"), m));
+    Write("c.scn", "palette p.pal\nsize 2 2\nframes 1\nimage m.png 0 0\n");
+    ArtRun r = Art("scene c.scn o.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("magenta"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
+    // A contact sheet of that picture is refused too.
+    r = Art("sheet o.png m.png:2x2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
+}
+
+TEST_F(ArtLanguage, ContactSheetShowsEveryFrameScaledUp) {
+    Write("s.spr", kSprite);
+    ASSERT_EQ(Art("sprite s.spr s.png").status, 0);
+    ArtRun r = Art("sheet sheet.png --scale 3 s.png:4x3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    plat::Pixmap pm = Load("sheet.png");
+    EXPECT_GT(pm.width, 3 * 12);
+    EXPECT_GT(pm.height, 3 * 3);
+}
+
+}  // namespace
