@@ -220,3 +220,40 @@ TEST(MusicScore, TheScoresMakeEveryMusicFileOfTheGame) {
 }
 
 }  // namespace
+
+#include "tools/music/analysis.h"
+
+namespace {
+
+// A held A-flat over a G chord rubs; a bass that follows other chords than
+// the arpeggio in the same bars is a slip of the pen.
+TEST(MusicScore, HarmonyCheckFindsRubbingNotesAndMismatchedChords) {
+    kwm::Score s = kwm::ParseScoreText(R"(tempo 120
+voice lead pulse
+voice arp pulse
+voice bass triangle
+chords one
+  C:16 G |
+end
+chords two
+  C:16 F |
+end
+pattern tune
+  E5:8 G5 | Ab5:8 D5 |
+end
+arp up one style=up rate=2
+bass low two style=root
+section A 2
+  lead: tune
+  arp: up
+  bass: low
+end
+loop "x.ogg" = A
+)", "lint.kwm");
+    const std::vector<std::string> w = kwm::LintHarmony(s);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0], "lint.kwm:19: section A, bass bar 2: follows other chords than arp");
+    EXPECT_EQ(w[1], "lint.kwm:17: section A, lead bar 2: Ab held against D G B");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kwm {
 
@@ -35,6 +36,92 @@ Stats Measure(const Audio& a) {
         for (int c = 0; c < 2; ++c) steps.push_back(std::fabs(x[2 * i + c] - 2.0f * x[2 * (i - 1) + c] + x[2 * (i - 2) + c]));
     s.bend_p99 = p99(steps);
     return s;
+}
+
+std::vector<std::string> LintHarmony(const Score& score) {
+    std::vector<std::string> out;
+    static const char* kNames[12] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    for (const auto& [name, sec] : score.sections) {
+        const int total = sec.bars * score.BarSteps();
+        // the chord in force at each step, from the first generated line
+        std::vector<std::vector<int>> chord(static_cast<size_t>(total));
+        std::vector<std::string> owner(static_cast<size_t>(total));
+        std::set<std::string> reported;
+        bool found = false;
+        for (const auto& [voice, items] : sec.lines) {
+            int pos = 0;
+            for (const Item& it : items) {
+                const Pattern* p = it.pattern.empty() ? nullptr : &score.patterns.at(it.pattern);
+                int len = p ? p->length : score.BarSteps();
+                if (p && it.bars > 0) len = std::min(len, it.bars * score.BarSteps());
+                if (p && !p->progression.empty()) {
+                    found = true;
+                    const Progression& prog = score.progressions.at(p->progression);
+                    for (int r = 0; r < it.repeat; ++r)
+                        for (const Chord& c : prog.chords) {
+                            if (c.rest) continue;
+                            for (int k = c.start; k < c.start + c.length && k < len; ++k) {
+                                int at = pos + r * len + k;
+                                if (at >= total) break;
+                                std::vector<int> pcs;
+                                for (int t : c.tones) pcs.push_back(((c.root + t + it.transpose) % 12 + 12) % 12);
+                                std::sort(pcs.begin(), pcs.end());
+                                auto& have = chord[static_cast<size_t>(at)];
+                                if (have.empty()) {
+                                    have = pcs;
+                                    owner[static_cast<size_t>(at)] = voice;
+                                } else if (have != pcs && owner[static_cast<size_t>(at)] != voice &&
+                                           reported.insert(voice + "/" + std::to_string(at / score.BarSteps())).second) {
+                                    out.push_back(score.file + ":" + std::to_string(it.line) + ": section " + name + ", " +
+                                                  voice + " bar " + std::to_string(at / score.BarSteps() + 1) +
+                                                  ": follows other chords than " + owner[static_cast<size_t>(at)]);
+                                }
+                            }
+                        }
+                }
+                pos += len * it.repeat;
+            }
+        }
+        if (!found) continue;
+        for (const auto& [voice, items] : sec.lines) {
+            int pos = 0;
+            for (const Item& it : items) {
+                const Pattern* p = it.pattern.empty() ? nullptr : &score.patterns.at(it.pattern);
+                int len = p ? p->length : score.BarSteps();
+                if (p && it.bars > 0) len = std::min(len, it.bars * score.BarSteps());
+                if (p && p->progression.empty()) {
+                    for (int r = 0; r < it.repeat; ++r)
+                        for (const PatNote& n : p->notes) {
+                            if (n.is_drum || n.start >= len) continue;
+                            const int at = pos + r * len + n.start;
+                            // a half note or longer, or a quarter on the downbeat
+                            const bool downbeat = at % score.BarSteps() == 0;
+                            if (n.length < score.BarSteps() / 2 && !(downbeat && n.length >= score.BarSteps() / 4)) continue;
+                            if (at >= total) continue;
+                            const auto& pcs = chord[static_cast<size_t>(at)];
+                            if (pcs.empty()) continue;
+                            for (float f : n.pitches) {
+                                const int pc = ((static_cast<int>(f) + it.transpose) % 12 + 12) % 12;
+                                bool in = false, rub = false;
+                                for (int c : pcs) {
+                                    if (c == pc) in = true;
+                                    if ((c - pc + 12) % 12 == 1 || (pc - c + 12) % 12 == 1) rub = true;
+                                }
+                                if (!in && rub) {
+                                    std::string chord_text;
+                                    for (int c : pcs) chord_text += std::string(chord_text.empty() ? "" : " ") + kNames[c];
+                                    out.push_back(score.file + ":" + std::to_string(it.line) + ": section " + name + ", " +
+                                                  voice + " bar " + std::to_string(at / score.BarSteps() + 1) + ": " +
+                                                  kNames[pc] + " held against " + chord_text);
+                                }
+                            }
+                        }
+                }
+                pos += len * it.repeat;
+            }
+        }
+    }
+    return out;
 }
 
 Join MeasureJoin(const Audio& end, const Audio& start) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/music/render.h"
 
@@ -25,6 +26,12 @@ struct Join {
 };
 
 Stats Measure(const Audio& a);
+
+// Harmony check of a score: long written notes (half a bar or more, or a
+// quarter of a bar on the downbeat)
+// that rub a semitone against the chord that the section's arpeggio, bass or
+// pad follows at that moment. One line per suspect note.
+std::vector<std::string> LintHarmony(const Score& score);
 Join MeasureJoin(const Audio& end, const Audio& start);
 
 }  // namespace kwm

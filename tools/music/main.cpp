@@ -4,6 +4,7 @@
 //   kipwren-music SCORE.kwm OUTDIR        render every file the score makes
 //   kipwren-music --verbose SCORE OUTDIR  the same, printing gains and limiting
 //   kipwren-music --check SCORE.kwm...    parse only
+//   kipwren-music --lint SCORE.kwm...     long notes that rub against the chords
 //   kipwren-music --analyze FILE.ogg...   length, peak, RMS, loudness; the
 //                                         seam of each loop ("...L.ogg")
 //   kipwren-music --join INTRO.ogg LOOP.ogg   how an intro meets its loop
@@ -29,6 +30,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kipwren-music [--verbose] SCORE.kwm OUTDIR\n"
                  "       kipwren-music --check SCORE.kwm...\n"
+                 "       kipwren-music --lint SCORE.kwm...\n"
                  "       kipwren-music --analyze FILE.ogg...\n"
                  "       kipwren-music --join INTRO.ogg LOOP.ogg\n"
                  "       kipwren-music --table DIR\n");
@@ -140,6 +142,18 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             try {
                 kwm::ParseScoreFile(argv[i]);
+            } catch (const kwm::ScoreError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                bad = 1;
+            }
+        }
+        return bad;
+    }
+    if (cmd == "--lint") {
+        int bad = 0;
+        for (int i = 2; i < argc; ++i) {
+            try {
+                for (const std::string& w : kwm::LintHarmony(kwm::ParseScoreFile(argv[i]))) std::printf("%s\n", w.c_str());
             } catch (const kwm::ScoreError& e) {
                 std::fprintf(stderr, "%s\n", e.what());
                 bad = 1;

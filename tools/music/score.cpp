@@ -626,6 +626,7 @@ private:
         auto opt = Options(l, 3);
         Pattern& p = NewPattern(l.tokens[1]);
         p.length = prog.length;
+        p.progression = prog.name;
         auto take = [&](const char* key, const std::string& def) {
             auto it = opt.find(key);
             std::string v = it == opt.end() ? def : it->second;

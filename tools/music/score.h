@@ -71,6 +71,7 @@ struct Pattern {
     int length = 0;  // steps
     std::vector<PatNote> notes;
     int line = 0;
+    std::string progression;  // the chords a generated pattern follows
 };
 
 struct Chord {
