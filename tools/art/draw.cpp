@@ -1,5 +1,7 @@
 #include "draw.h"
 
+#include "platform/raster.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,76 +17,103 @@ void Put(Image& img, int x, int y, Rgba c) {
 }
 }  // namespace
 
+// Shapes are filled by the raster core (the same coverage rules as the
+// game's canvas: pixel centres, no anti-aliasing) into a scratch coverage
+// picture the size of the shape's box, which is then laid onto the image in
+// the shape's colour.
+namespace {
+
+struct Scratch {
+    plat::Pixmap px;
+    int ox = 0, oy = 0;  // image position of the scratch's (0, 0)
+    plat::ClipBox clip;
+};
+
+bool MakeScratch(const Image& img, double x0, double y0, double x1, double y1, Scratch& s) {
+    int ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
+    int ix1 = std::min(img.width, int(std::ceil(x1)) + 1), iy1 = std::min(img.height, int(std::ceil(y1)) + 1);
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+    s.ox = ix0, s.oy = iy0;
+    s.px = plat::Pixmap(ix1 - ix0, iy1 - iy0);
+    s.clip = plat::ClipBox{0, 0, s.px.width, s.px.height};
+    return true;
+}
+
+plat::Paint Ink() {
+    plat::Paint p;
+    p.blend = plat::Blend::Alpha;
+    return p;
+}
+
+// Lays colour c where the scratch is covered (and, with cut, not covered by cut).
+void Lay(Image& img, const Scratch& s, Rgba c, const plat::Pixmap* cut = nullptr) {
+    for (int j = 0; j < s.px.height; ++j)
+        for (int i = 0; i < s.px.width; ++i) {
+            if ((s.px.At(i, j) >> 24) < 128) continue;
+            if (cut && (cut->At(i, j) >> 24) >= 128) continue;
+            Put(img, s.ox + i, s.oy + j, c);
+        }
+}
+
+}  // namespace
+
 void FillRect(Image& img, double x, double y, double w, double h, Rgba c) {
-    int x0 = int(std::ceil(x - 0.5)), x1 = int(std::ceil(x + w - 0.5));
-    int y0 = int(std::ceil(y - 0.5)), y1 = int(std::ceil(y + h - 0.5));
-    for (int j = std::max(0, y0); j < std::min(img.height, y1); ++j)
-        for (int i = std::max(0, x0); i < std::min(img.width, x1); ++i) Put(img, i, j, c);
+    Scratch s;
+    if (w <= 0 || h <= 0 || !MakeScratch(img, x, y, x + w, y + h, s)) return;
+    plat::FillRect(s.px, s.clip, float(x - s.ox), float(y - s.oy), float(x + w - s.ox), float(y + h - s.oy), Ink());
+    Lay(img, s, c);
 }
 
 void FillPolygon(Image& img, const std::vector<double>& xy, Rgba c) {
     std::size_t n = xy.size() / 2;
     if (n < 3) return;
-    double ymin = 1e9, ymax = -1e9;
-    for (std::size_t i = 0; i < n; ++i) ymin = std::min(ymin, xy[2 * i + 1]), ymax = std::max(ymax, xy[2 * i + 1]);
-    int j0 = std::max(0, int(std::floor(ymin))), j1 = std::min(img.height - 1, int(std::ceil(ymax)));
-    std::vector<double> xs;
-    for (int j = j0; j <= j1; ++j) {
-        double sy = j + 0.5;
-        xs.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            double ax = xy[2 * i], ay = xy[2 * i + 1];
-            double bx = xy[2 * ((i + 1) % n)], by = xy[2 * ((i + 1) % n) + 1];
-            if ((ay <= sy && by > sy) || (by <= sy && ay > sy)) xs.push_back(ax + (sy - ay) / (by - ay) * (bx - ax));
-        }
-        std::sort(xs.begin(), xs.end());
-        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-            int i0 = std::max(0, int(std::ceil(xs[k] - 0.5))), i1 = std::min(img.width, int(std::ceil(xs[k + 1] - 0.5)));
-            for (int i = i0; i < i1; ++i) Put(img, i, j, c);
-        }
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (std::size_t i = 0; i < n; ++i) {
+        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
     }
+    Scratch s;
+    if (!MakeScratch(img, x0, y0, x1, y1, s)) return;
+    std::vector<float> pts;
+    for (std::size_t i = 0; i < n; ++i) {
+        pts.push_back(float(xy[2 * i] - s.ox));
+        pts.push_back(float(xy[2 * i + 1] - s.oy));
+    }
+    plat::FillPolygon(s.px, s.clip, pts.data(), int(n), Ink());
+    Lay(img, s, c);
+}
+
+static void EllipseInto(Scratch& s, double cx, double cy, double rx, double ry) {
+    plat::Affine m;
+    m.tx = float(cx - rx - s.ox);
+    m.ty = float(cy - ry - s.oy);
+    plat::FillEllipse(s.px, s.clip, m, float(2 * rx), float(2 * ry), Ink());
 }
 
 void FillEllipse(Image& img, double cx, double cy, double rx, double ry, Rgba c) {
-    if (rx <= 0 || ry <= 0) return;
-    for (int j = std::max(0, int(cy - ry - 1)); j <= std::min(img.height - 1, int(cy + ry + 1)); ++j)
-        for (int i = std::max(0, int(cx - rx - 1)); i <= std::min(img.width - 1, int(cx + rx + 1)); ++i) {
-            double dx = (i + 0.5 - cx) / rx, dy = (j + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) Put(img, i, j, c);
-        }
+    Scratch s;
+    if (rx <= 0 || ry <= 0 || !MakeScratch(img, cx - rx, cy - ry, cx + rx, cy + ry, s)) return;
+    EllipseInto(s, cx, cy, rx, ry);
+    Lay(img, s, c);
 }
 
 void FillRing(Image& img, double cx, double cy, double rx, double ry, double thickness, Rgba c) {
-    if (rx <= 0 || ry <= 0) return;
-    double irx = rx - thickness, iry = ry - thickness;
-    for (int j = std::max(0, int(cy - ry - 1)); j <= std::min(img.height - 1, int(cy + ry + 1)); ++j)
-        for (int i = std::max(0, int(cx - rx - 1)); i <= std::min(img.width - 1, int(cx + rx + 1)); ++i) {
-            double px = i + 0.5 - cx, py = j + 0.5 - cy;
-            double o = (px / rx) * (px / rx) + (py / ry) * (py / ry);
-            bool inner = irx > 0 && iry > 0 && (px / irx) * (px / irx) + (py / iry) * (py / iry) < 1.0;
-            if (o <= 1.0 && !inner) Put(img, i, j, c);
-        }
+    Scratch s;
+    if (rx <= 0 || ry <= 0 || !MakeScratch(img, cx - rx, cy - ry, cx + rx, cy + ry, s)) return;
+    EllipseInto(s, cx, cy, rx, ry);
+    Scratch inner = s;
+    inner.px.Fill(0);
+    if (rx - thickness > 0 && ry - thickness > 0) EllipseInto(inner, cx, cy, rx - thickness, ry - thickness);
+    Lay(img, s, c, &inner.px);
 }
 
 void StrokeLine(Image& img, double x0, double y0, double x1, double y1, double width, Rgba c) {
-    double dx = x1 - x0, dy = y1 - y0;
-    double len = std::sqrt(dx * dx + dy * dy);
-    double w = std::max(1.0, width) / 2;
-    if (len < 1e-9) {
-        FillRect(img, x0 - w, y0 - w, 2 * w, 2 * w, c);
+    double w = std::max(1.0, width);
+    Scratch s;
+    if (!MakeScratch(img, std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + w, std::max(y0, y1) + w, s))
         return;
-    }
-    int i0 = std::max(0, int(std::floor(std::min(x0, x1) - w - 1))), i1 = std::min(img.width - 1, int(std::ceil(std::max(x0, x1) + w + 1)));
-    int j0 = std::max(0, int(std::floor(std::min(y0, y1) - w - 1))), j1 = std::min(img.height - 1, int(std::ceil(std::max(y0, y1) + w + 1)));
-    for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i) {
-            double px = i + 0.5 - x0, py = j + 0.5 - y0;
-            double t = std::clamp((px * dx + py * dy) / (len * len), 0.0, 1.0);
-            double ex = px - t * dx, ey = py - t * dy;
-            // A thin line keeps its pixel steps (Chebyshev distance), a thick one is round.
-            double d = width <= 1.5 ? std::max(std::fabs(ex), std::fabs(ey)) : std::sqrt(ex * ex + ey * ey);
-            if (d <= w) Put(img, i, j, c);
-        }
+    plat::StrokeLine(s.px, s.clip, float(x0 - s.ox), float(y0 - s.oy), float(x1 - s.ox), float(y1 - s.oy), float(w), Ink());
+    Lay(img, s, c);
 }
 
 std::vector<double> StarPoints(double cx, double cy, double r_out, double r_in, int points, double rot) {

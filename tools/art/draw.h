@@ -1,5 +1,6 @@
-// Shape filling on art images: pixel-centre sampling, no anti-aliasing, so
-// small pictures stay crisp. Colours carry their own opacity.
+// Shape filling on art images through the raster core's routines: pixel-
+// centre sampling, no anti-aliasing, so small pictures stay crisp. Colours
+// carry their own opacity.
 #pragma once
 
 #include <vector>
