@@ -92,7 +92,7 @@ add_custom_target(kipwren_art_look
           ${KW_ASSET_DIR}/kipwren_eyecandy_4.png ${KW_ASSET_DIR}/kipwren_eyecandy_5.png:8x8 ${KW_ASSET_DIR}/kipwren_eyecandy_6.png
           ${KW_ASSET_DIR}/kipwren_firecircle.png ${KW_ASSET_DIR}/kipwren_acidcircle.png ${KW_ASSET_DIR}/star.png
           ${KW_ASSET_DIR}/cursor.png ${KW_ASSET_DIR}/cursorletter.png
-  DEPENDS kipwren_assets
   WORKING_DIRECTORY ${KW_FAMILY_DIR}
   COMMENT "Making contact sheets and mock level screens in ${_kw_look}"
   VERBATIM)
+add_dependencies(kipwren_art_look kipwren_assets)
