@@ -217,3 +217,44 @@ TEST_F(ArtLanguage, ContactSheetShowsEveryFrameScaledUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Length of the bar of opaque pixels along the top row of a cell.
+int BarLength(const plat::Pixmap& pm, int x0, int y0) {
+    int n = 0;
+    while (n < 16 && (pm.At(x0 + n, y0) >> 24) != 0) ++n;
+    return n;
+}
+
+TEST_F(ArtLanguage, MapsAutotileWallsAndJoinBeltPieces) {
+    // A strip whose frame f shows bars of f mod 16 + 1 and f div 16 + 1
+    // pixels on its first two rows, so the drawn frame can be read back.
+    Write("bars.scn", "palette p.pal\nsize 16 16\nframes 47\nrect 0 0 f%16+1 1 grey.3\nrect 0 1 floor(f/16)+1 1 grey.3\n");
+    ASSERT_EQ(Art("scene bars.scn bars.png").status, 0);
+    for (const char* piece : {"", "_left", "_right", "_one"}) {
+        int len = std::string(piece).empty() ? 2 : std::string(piece) == "_left" ? 4 : std::string(piece) == "_right" ? 6 : 8;
+        Write("belt.scn", "palette p.pal\nsize 16 16\nframes 8\nrect 0 0 " + std::to_string(len) + " 1 grey.3\n");
+        ASSERT_EQ(Art(std::string("scene belt.scn belt") + piece + ".png").status, 0);
+    }
+    Write("map.scn",
+          "palette p.pal\nsize 80 32\nframes 1\n"
+          "tile 1 bars.png auto\ntile J belt belt\n"
+          "map 0 0\n"
+          "11JJJ\n"
+          "1...J\n"
+          "endmap\n");
+    ArtRun r = Art("scene map.scn map.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    plat::Pixmap pm = Load("map.png");
+    auto frame = [&](int x, int y) { return (BarLength(pm, x, y + 1) - 1) * 16 + BarLength(pm, x, y) - 1; };
+    EXPECT_EQ(frame(0, 0), 29) << "same east and south, south-east open";
+    EXPECT_EQ(frame(16, 0), 38) << "same west only";
+    EXPECT_EQ(frame(0, 16), 39) << "same north only";
+    EXPECT_EQ(BarLength(pm, 32, 0), 4) << "left end";
+    EXPECT_EQ(BarLength(pm, 48, 0), 2) << "middle";
+    EXPECT_EQ(BarLength(pm, 64, 0), 6) << "right end";
+    EXPECT_EQ(BarLength(pm, 64, 16), 8) << "a belt of one cell";
+}
+
+}  // namespace

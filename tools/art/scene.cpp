@@ -104,6 +104,7 @@ private:
         }
         if (!stack.empty()) Fail(lines_[stack.back()].Where(), "this block has no 'end'");
         if (w_ == 0) Fail(path_, "a scene needs a 'size' line");
+        if (w_ * frames_ > 16384) Fail(path_, "the strip would be wider than 16384 pixels");
         if (!body) body_begin_ = lines_.size();
     }
 
@@ -281,11 +282,11 @@ private:
             const Image& src = Picture(l, l.words[1]);
             int x = int(std::lround(E(l, 2))), y = int(std::lround(E(l, 3)));
             if (l.words.size() == 7) {
-                int cw = int(E(l, 4)), ch = int(E(l, 5)), fr = int(E(l, 6));
-                if (cw < 1 || ch < 1 || src.width / cw == 0) Fail(l.Where(), "bad cell size");
-                int per_row = src.width / cw;
-                fr = ((fr % (per_row * std::max(1, src.height / ch))) + per_row * std::max(1, src.height / ch)) %
-                     (per_row * std::max(1, src.height / ch));
+                int cw = int(E(l, 4)), ch = int(E(l, 5)), fr = int(std::floor(E(l, 6)));
+                if (cw < 1 || ch < 1 || cw > src.width || ch > src.height)
+                    Fail(l.Where(), "the cell size does not fit the picture");
+                int per_row = src.width / cw, count = per_row * (src.height / ch);
+                fr = ((fr % count) + count) % count;  // frame numbers wrap around the strip
                 BlitAlpha(src, x, y, (fr % per_row) * cw, (fr / per_row) * ch, cw, ch);
             } else {
                 BlitAlpha(src, x, y, 0, 0, src.width, src.height);

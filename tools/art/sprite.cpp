@@ -174,6 +174,7 @@ Image MakeSprite(const std::string& path) {
         }
     }
     if (d.frames == 0 || d.cw == 0) Fail(path, "a sprite needs cell and frames lines");
+    if (d.cw * d.frames > 16384) Fail(path, "the strip would be wider than 16384 pixels");
     for (int f = 0; f < d.frames; ++f)
         if (!d.grids.count(f)) Fail(path, "frame " + std::to_string(f) + " is never drawn");
 
