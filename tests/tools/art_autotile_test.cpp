@@ -156,3 +156,44 @@ TEST(ArtAutotile, TheFrameTableCoversEveryNeighbourhoodOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+int Difference(const plat::Pixmap& a, const plat::Pixmap& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+plat::Pixmap LoadAsset(const std::string& name) {
+    plat::Pixmap pm;
+    std::string err;
+    EXPECT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/" + name, pm, nullptr, &err)) << name << ": " << err;
+    return pm;
+}
+
+TEST(ArtAutotile, AcidLoopsWithoutAJumpFromItsLastPhaseToItsFirst) {
+    std::vector<plat::Pixmap> phases;
+    for (int p = 1; p <= 8; ++p) phases.push_back(LoadAsset("acid" + std::to_string(p) + ".png"));
+    int largest_step = 0;
+    for (int p = 0; p + 1 < 8; ++p) {
+        int d = Difference(phases[p], phases[p + 1]);
+        EXPECT_GT(d, 0) << "phase " << p + 1 << " and " << p + 2 << " are the same picture";
+        largest_step = std::max(largest_step, d);
+    }
+    EXPECT_LE(Difference(phases[7], phases[0]), largest_step * 3 / 2) << "the wrap from phase 8 to 1 jumps";
+}
+
+TEST(ArtAutotile, LavaSwellsStepByStep) {
+    // The game plays 1 2 3 4 5 4 3 2: each phase must change the picture,
+    // and the way out must not leap past a neighbouring phase.
+    std::vector<plat::Pixmap> phases;
+    for (int p = 1; p <= 5; ++p) phases.push_back(LoadAsset("lava" + std::to_string(p) + ".png"));
+    for (int p = 0; p + 1 < 5; ++p) {
+        int step = Difference(phases[p], phases[p + 1]);
+        EXPECT_GT(step, 0);
+        if (p + 2 < 5) EXPECT_LE(step, Difference(phases[p], phases[p + 2])) << "phase " << p + 1;
+    }
+}
+
+}  // namespace

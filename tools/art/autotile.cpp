@@ -465,11 +465,12 @@ using TexMap = std::array<std::array<Tex, P>, P>;  // [v][u]
 TexMap BuildTexture(const Material& m, double t) {
     TexMap T;
     double ox = m.drift_x * P * t, oy = m.drift_y * P * t;
-    int shift = 0;
-    if (m.pulse != 0) {
-        double wave = m.pingpong ? t : std::sin(t * 2 * 3.14159265358979);
-        shift = int(std::lround(m.pulse * wave));
-    }
+    // The pulse brightens (or darkens) the texture patch by patch: each
+    // pixel steps up a shade when the swell passes its own threshold (a
+    // smooth noise), so a swell spreads over the phases instead of flashing
+    // the whole cell at once.
+    double swell = 0;
+    if (m.pulse != 0) swell = m.pulse * (m.pingpong ? t : std::sin(t * 2 * 3.14159265358979));
     for (int v = 0; v < P; ++v)
         for (int u = 0; u < P; ++u) {
             Tex tx;
@@ -551,8 +552,12 @@ TexMap BuildTexture(const Material& m, double t) {
         T[v][u].special = m.bubble_special;
         if (k % 2 == 0) T[Wrap(v + 1)][u].special = m.bubble_special;
     }
-    for (auto& row : T)
-        for (Tex& tx : row) tx.idx = std::clamp(tx.idx + shift, 0, int(m.ramp.size()) - 1);
+    for (int v = 0; v < P; ++v)
+        for (int u = 0; u < P; ++u) {
+            double threshold = PeriodicNoise(u + 0.5, v + 0.5, 5, 0x5eedu);
+            int shift = int(std::floor(swell + threshold));
+            T[v][u].idx = std::clamp(T[v][u].idx + shift, 0, int(m.ramp.size()) - 1);
+        }
     return T;
 }
 
