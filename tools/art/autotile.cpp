@@ -510,7 +510,7 @@ TexMap BuildTexture(const Material& m, double t) {
                 if (bdx + bdy < -2.0) base += 1;
                 else if (bdx + bdy > 2.5) base -= 1;
                 T[v][u].idx = std::clamp(base, 0, int(m.ramp.size()) - 1);
-                if (m.facet_edge >= 0 && second - best < 1.0) T[v][u].idx = m.facet_edge;
+                if (m.facet_edge >= 0 && second - best < 0.7) T[v][u].idx = m.facet_edge;
             }
     }
     if (m.have_motif)
