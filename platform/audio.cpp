@@ -216,8 +216,10 @@ struct Mixer {
     bool feed_wanted = false;
 };
 
+// The mixer is never destroyed: channels and sounds held by the game's own
+// statics (the music player, the effect list) may go after it at exit.
 Mixer& M() {
-    static Mixer m;
+    static Mixer& m = *new Mixer;
     return m;
 }
 
