@@ -131,10 +131,18 @@ TEST_P(BuiltBlockSet, OpenSidesShowAnEdgeThatTheFullBlockDoesNot) {
                 if (strip_.At(f, x0 + dx * i, y0 + dy * i) != strip_.At(0, x0 + dx * i, y0 + dy * i)) return true;
             return false;
         };
-        if (!Has(c.edges, "N")) EXPECT_TRUE(differs(0, 0, 1, 0)) << "frame " << f << " top";
-        if (!Has(c.edges, "S")) EXPECT_TRUE(differs(0, 15, 1, 0)) << "frame " << f << " bottom";
-        if (!Has(c.edges, "W")) EXPECT_TRUE(differs(0, 0, 0, 1)) << "frame " << f << " left";
-        if (!Has(c.edges, "E")) EXPECT_TRUE(differs(15, 0, 0, 1)) << "frame " << f << " right";
+        if (!Has(c.edges, "N")) {
+            EXPECT_TRUE(differs(0, 0, 1, 0)) << "frame " << f << " top";
+        }
+        if (!Has(c.edges, "S")) {
+            EXPECT_TRUE(differs(0, 15, 1, 0)) << "frame " << f << " bottom";
+        }
+        if (!Has(c.edges, "W")) {
+            EXPECT_TRUE(differs(0, 0, 0, 1)) << "frame " << f << " left";
+        }
+        if (!Has(c.edges, "E")) {
+            EXPECT_TRUE(differs(15, 0, 0, 1)) << "frame " << f << " right";
+        }
     }
 }
 
@@ -192,7 +200,9 @@ TEST(ArtAutotile, LavaSwellsStepByStep) {
     for (int p = 0; p + 1 < 5; ++p) {
         int step = Difference(phases[p], phases[p + 1]);
         EXPECT_GT(step, 0);
-        if (p + 2 < 5) EXPECT_LE(step, Difference(phases[p], phases[p + 2])) << "phase " << p + 1;
+        if (p + 2 < 5) {
+            EXPECT_LE(step, Difference(phases[p], phases[p + 2])) << "phase " << p + 1;
+        }
     }
 }
 
