@@ -258,3 +258,27 @@ TEST_F(ArtLanguage, MapsAutotileWallsAndJoinBeltPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArtLanguage, WithinKeepsDrawingInsideTheInkAndLayersBlendAtTheirOpacity) {
+    Write("w.scn",
+          "palette p.pal\nsize 8 2\nframes 1\n"
+          "rect 0 0 4 1 grey.0\n"
+          "within\nrect 0 0 8 2 grey.3\nend\n"
+          "rect 0 1 2 1 grey.0\n"
+          "layer 0.5\nrect 0 1 8 1 #ffffff\nend\n");
+    ArtRun r = Art("scene w.scn w.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    plat::Pixmap pm = Load("w.png");
+    EXPECT_EQ(pm.At(0, 0), plat::MakePixel(255, 0xe0, 0xe0, 0xe0)) << "shaded inside the silhouette";
+    EXPECT_EQ(pm.At(5, 0) >> 24, 0u) << "nothing outside it";
+    int a, red, g, b;
+    plat::Unpremultiply(pm.At(0, 1), a, red, g, b);
+    EXPECT_EQ(a, 255);
+    EXPECT_NEAR(red, (0x20 + 0xff) / 2, 2) << "half-opaque white over dark grey";
+    plat::Unpremultiply(pm.At(5, 1), a, red, g, b);
+    EXPECT_NEAR(a, 128, 2) << "the layer alone, at half opacity";
+}
+
+}  // namespace

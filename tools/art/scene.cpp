@@ -78,9 +78,9 @@ private:
                 if (frames_ < 1 || frames_ > 256) Fail(l.Where(), "1 to 256 frames");
             } else {
                 if (!body) body_begin_ = i, body = true;
-                if (c == "repeat" || c == "if") stack.push_back(i);
+                if (c == "repeat" || c == "if" || c == "layer" || c == "within") stack.push_back(i);
                 else if (c == "end") {
-                    if (stack.empty()) Fail(l.Where(), "'end' without 'repeat' or 'if'");
+                    if (stack.empty()) Fail(l.Where(), "'end' without 'repeat', 'if', 'layer' or 'within'");
                     match_[stack.back()] = i;
                     stack.pop_back();
                 } else if (c == "map") {
@@ -184,6 +184,42 @@ private:
                 Need(l, 2, 2);
                 std::size_t end = match_[i];
                 if (E(l, 1) > 0) Run(i + 1, end);
+                i = end;
+            } else if (c == "layer" || c == "within") {
+                // The block draws on a fresh transparent picture that is
+                // then laid over the current one: a layer at its opacity,
+                // "within" only where the current picture already has ink
+                // (shading and texture kept inside a silhouette).
+                Need(l, 1, 2);
+                double opacity = l.words.size() > 1 ? std::clamp(E(l, 1), 0.0, 1.0) : 1.0;
+                std::size_t end = match_[i];
+                Image below = std::move(canvas_);
+                canvas_ = Image(w_, h_);
+                float saved_alpha = alpha_;
+                Run(i + 1, end);
+                alpha_ = saved_alpha;
+                Image layer = std::move(canvas_);
+                canvas_ = std::move(below);
+                for (int y = 0; y < h_; ++y)
+                    for (int x = 0; x < w_; ++x) {
+                        const Rgba& src = layer.At(x, y);
+                        if (src.a == 0) continue;
+                        Rgba& dst = canvas_.At(x, y);
+                        if (c == "within") {
+                            if (dst.a == 0) continue;
+                            std::uint8_t keep = dst.a;
+                            Rgba solid = src;
+                            solid.a = 255;
+                            Rgba mixed = dst;
+                            mixed.a = 255;
+                            Image one(1, 1, mixed);
+                            one.Blend(0, 0, solid, float(src.a / 255.0 * opacity));
+                            dst = one.At(0, 0);
+                            dst.a = keep;
+                        } else {
+                            canvas_.Blend(x, y, src, float(opacity));
+                        }
+                    }
                 i = end;
             } else if (c == "end") {
             } else if (c == "map") {
