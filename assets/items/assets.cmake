@@ -11,6 +11,11 @@ foreach(_n coin ruby amber topaz emerald sapphire amethyst diamond poweritem fla
     DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_n}.spr ${_kw_common})
 endforeach()
 
+# The endless-time sign of the level's top bar (24 x 16).
+kw_asset_command(OUTPUTS infinitesymbol.png
+  COMMAND ${_kw_art} sprite ${KW_FAMILY_DIR}/infinitesymbol.spr ${KW_ASSET_DIR}/infinitesymbol.png
+  DEPENDS kipwren-art ${KW_FAMILY_DIR}/infinitesymbol.spr ${_kw_common})
+
 kw_asset_command(OUTPUTS kipwren_portal.png
   COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/portal.scn ${KW_ASSET_DIR}/kipwren_portal.png
   DEPENDS kipwren-art ${KW_FAMILY_DIR}/portal.scn ${_kw_common})

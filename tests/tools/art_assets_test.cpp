@@ -37,6 +37,7 @@ std::vector<Expect> Pictures() {
     v.push_back({"kipwren_firecircle.png", 64, 64, 4});
     v.push_back({"kipwren_acidcircle.png", 64, 64, 4});
     v.push_back({"star.png", 16, 16, 1});
+    v.push_back({"infinitesymbol.png", 24, 16, 1});
     v.push_back({"cursor.png", 16, 16, 2});
     v.push_back({"cursorletter.png", 24, 24, 2});
     return v;
