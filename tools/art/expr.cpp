@@ -20,7 +20,10 @@ public:
     }
 
 private:
-    [[noreturn]] void Bad(const std::string& what) { Fail(line_.Where(), "in expression '" + s_ + "': " + what); }
+    [[noreturn]] void Bad(const std::string& what) {
+        std::string shown = s_.size() > 60 ? s_.substr(0, 57) + "..." : s_;
+        Fail(line_.Where(), "in expression '" + shown + "': " + what);
+    }
     bool Eat(char c) {
         if (pos_ < s_.size() && s_[pos_] == c) {
             ++pos_;
@@ -72,9 +75,13 @@ private:
         return v;
     }
     double Unary() {
-        if (Eat('-')) return -Unary();
-        if (Eat('+')) return Unary();
-        return Atom();
+        if (++depth_ > 200) Bad("nested too deeply");
+        double v;
+        if (Eat('-')) v = -Unary();
+        else if (Eat('+')) v = Unary();
+        else v = Atom();
+        --depth_;
+        return v;
     }
     double Atom() {
         if (Eat('(')) {
@@ -140,6 +147,7 @@ private:
     const std::string& s_;
     const Vars& vars_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

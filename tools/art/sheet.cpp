@@ -85,6 +85,7 @@ Image MakeSheet(const std::vector<SheetEntry>& entries, int scale, int max_width
         }
         y += row_h + pad;
     }
+    if (width > 16384 || y > 16384) Fail("", "the sheet would be larger than 16384 pixels a side; use a smaller scale");
     Image out(std::max(width, 64), y, Rgba{54, 52, 64, 255});
     for (std::size_t k = 0; k < items.size(); ++k)
         DrawTinyText(out, captions[k].first, captions[k].second, items[k].name, Rgba{240, 232, 200, 255}, scale);
