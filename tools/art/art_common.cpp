@@ -9,15 +9,12 @@
 
 namespace art {
 
-void Image::Blend(int x, int y, Rgba c, float opacity) {
-    if (!Inside(x, y)) return;
+Rgba Over(Rgba d, Rgba c, float opacity) {
     float sa = (c.a / 255.0f) * opacity;
-    if (sa <= 0) return;
-    Rgba& d = At(x, y);
+    if (sa <= 0) return d;
     if (sa >= 1.0f) {
-        d = c;
-        d.a = 255;
-        return;
+        c.a = 255;
+        return c;
     }
     float da = d.a / 255.0f;
     float oa = sa + da * (1 - sa);
@@ -25,10 +22,13 @@ void Image::Blend(int x, int y, Rgba c, float opacity) {
         float v = (s * sa + dd * da * (1 - sa)) / oa;
         return std::uint8_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
     };
-    d.r = mix(c.r, d.r);
-    d.g = mix(c.g, d.g);
-    d.b = mix(c.b, d.b);
-    d.a = std::uint8_t(std::lround(oa * 255));
+    return Rgba{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), std::uint8_t(std::lround(oa * 255))};
+}
+
+void Image::Blend(int x, int y, Rgba c, float opacity) {
+    if (!Inside(x, y)) return;
+    Rgba& d = At(x, y);
+    d = Over(d, c, opacity);
 }
 
 void Image::Paste(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {

@@ -33,6 +33,9 @@ struct Image {
     Image Crop(int x, int y, int w, int h) const;
 };
 
+// src laid over dst (straight alpha), src's opacity scaled by opacity.
+Rgba Over(Rgba dst, Rgba src, float opacity = 1.0f);
+
 // A fault in a source file, reported as "file:line: message".
 class Error : public std::runtime_error {
 public:

@@ -208,13 +208,9 @@ private:
                         if (c == "within") {
                             if (dst.a == 0) continue;
                             std::uint8_t keep = dst.a;
-                            Rgba solid = src;
+                            Rgba solid = dst;
                             solid.a = 255;
-                            Rgba mixed = dst;
-                            mixed.a = 255;
-                            Image one(1, 1, mixed);
-                            one.Blend(0, 0, solid, float(src.a / 255.0 * opacity));
-                            dst = one.At(0, 0);
+                            dst = Over(solid, src, float(opacity));
                             dst.a = keep;
                         } else {
                             canvas_.Blend(x, y, src, float(opacity));
