@@ -1,0 +1,215 @@
+#include "play/death.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "frame/controls.h"
+#include "frame/progress.h"
+#include "frame/screen.h"
+#include "frame/sound.h"
+#include "platform/draw.h"
+#include "play/bars.h"
+#include "play/records.h"
+#include "play/secret.h"
+#include "play/stars.h"
+#include "play/transitions.h"
+
+namespace kw {
+
+namespace {
+
+constexpr int DESTROY_SOUND = 14;
+constexpr int CHOICE_SOUND = 2;
+constexpr int DESTROYED_SONG = 3;
+constexpr int CYAN_SHADOW = 0x007F7F, CYAN = 0x00FFFF;
+
+// End-of-level actions.
+constexpr int RETRY = 1, LEVEL_SELECT = 2, EXIT_WORLD = 3, RESTART_WORLD = 4;
+
+void Text(const char* text, int x, int y) {
+    if (large_font) large_font->draw(std::string(text), x, y);
+}
+
+void Heading(const char* text, int x, int y) { DrawTitleText(text, x, y, CYAN_SHADOW, CYAN); }
+
+}  // namespace
+
+void PreloadDeathImages() {
+    SharedImage("kipwren_death.png", 16, 16, 10);
+    SharedImage("melted.png");
+}
+
+// ---- death -------------------------------------------------------------------
+
+death::death() : image(SharedImage("kipwren_death.png", 16, 16, 10)) {}
+
+int death::Create(int x, int y) {
+    auto d = std::make_shared<death>();
+    d->x = float(x);
+    d->y = float(y);
+    effect_list.AddLast(d);
+    return 0;
+}
+
+int death::Update(const plat::LinkPtr& link) {
+    if (counter < STILL_FRAMES) {
+        ++counter;
+    } else if (counter < LAST_COUNT) {
+        if (counter == STILL_FRAMES) {
+            SoundFX::Play(DESTROY_SOUND);
+            fader::Create();
+        }
+        ++counter;
+        ani_counter = (counter - 41) / 8 + 2;
+    } else {
+        itemstarflash::Create(int(x), int(y));
+        meltedtext::Create(210, -80, 0);
+        if (music) music->selection(DESTROYED_SONG, 0);
+        RemoveThrough(link);
+    }
+    DrawImageFrame(image, x, y, ani_counter);
+    return 0;
+}
+
+// ---- meltedtext ----------------------------------------------------------------
+
+meltedtext::meltedtext() : image(SharedImage("melted.png")), localattempt(retries) {}
+
+int meltedtext::Create(int x, int y, int direction) {
+    auto m = std::make_shared<meltedtext>();
+    m->x = float(x);
+    m->y = float(y);
+    m->direction = direction;
+    effect_list.AddLast(m);
+    return 0;
+}
+
+void meltedtext::MakeMenu(int count, int x, int first_y) {
+    clearmenu = std::make_unique<Cursor>();
+    clearmenu->Create(count);
+    for (int i = 0; i < count; ++i) clearmenu->Set(x, first_y + 16 * i, i);
+}
+
+void meltedtext::Choose(int location) {
+    SoundFX::Play(CHOICE_SOUND);
+    if (music) music->fadingVolume(BGM::FADEOUT, 60);
+    levelblackout::Create(location);
+    input_blocked = 1;
+}
+
+int meltedtext::Update(const plat::LinkPtr& link) {
+    // 1. The picture drops in and bounces to rest a little below y 180.
+    ++gravity_counter;
+    y += float(gravity_counter / 3);
+    if (y > 180 && gravity_counter > 0) gravity_counter = int(float(gravity_counter) * -0.6f);
+    // 2.
+    DrawImageFrame(image, x, y, 0);
+    // 3. The panel takes input from its first frame.
+    if (faderon == 0) {
+        faderon = 1;
+        input_blocked = 0;
+    }
+    // 4.
+    if (play_mode == 0) WorldRunPanel();
+    else if (play_mode == 1) ReplayPanel();
+    else SingleLevelPanel();
+    if (clearmenu) clearmenu->Update();
+    return 0;
+}
+
+void meltedtext::WorldRunPanel() {
+    if (!clearmenu) {
+        if (retries == 0) force_no_retries = 1;
+        if (current_level == 1 || force_no_retries) {
+            MakeMenu(2, 312, 280);
+        } else {
+            MakeMenu(3, 272, 336);
+            futurestartscore = RetryScore();
+        }
+    }
+    Cursor& menu = *clearmenu;
+    const bool question = current_level == 1 || force_no_retries;
+    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
+    if (question) {
+        Heading("RESTART WORLD?", 240, 256);
+        Text("YES", 328, 280);
+        Text("NO", 328, 296);
+        if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
+        if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
+        if (confirm && menu.selection == 0) {
+            Choose(RESTART_WORLD);
+        } else if ((confirm && menu.selection == 1) || EscapePressed()) {
+            menu.selection = 1;
+            Choose(EXIT_WORLD);
+        }
+        return;
+    }
+    char buf[16];
+    Heading("STARTING SCORE", 192, 256);
+    Heading("SCORE AT RETRY", 192, 280);
+    plat::SetColor(255, 255, 0);
+    Text("RETRIES LEFT:", 256, 312);
+    plat::SetColor(255, 255, 255);
+    std::snprintf(buf, sizeof buf, "%d", localattempt);
+    Text(buf, 368, 312);
+    Text(RightAligned(start_score, 7, buf), 392, 260);
+    Text(RightAligned(futurestartscore, 7, buf), 392, 284);
+    Text("RETRY LEVEL", 288, 336);
+    Text("RESTART WORLD", 288, 352);
+    Text("EXIT WORLD", 288, 368);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
+    if (confirm && menu.selection == 0) {
+        Choose(RETRY);
+        localattempt -= 1;
+    } else if (confirm && menu.selection == 1) {
+        Choose(RESTART_WORLD);
+    } else if ((confirm && menu.selection == 2) || EscapePressed()) {
+        menu.selection = 2;
+        Choose(EXIT_WORLD);
+    }
+}
+
+void meltedtext::ReplayPanel() {
+    if (!clearmenu) MakeMenu(4, 272, 256);
+    Cursor& menu = *clearmenu;
+    Text("RETRY LEVEL", 288, 256);
+    Text("RESTART WORLD", 288, 272);
+    Text("LEVEL SELECT", 288, 288);
+    Text("EXIT WORLD", 288, 304);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
+    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
+    if (confirm && menu.selection == 0) {
+        Choose(RETRY);
+    } else if (confirm && menu.selection == 1) {
+        Choose(RESTART_WORLD);
+    } else if (confirm && menu.selection == 2) {
+        Choose(LEVEL_SELECT);
+    } else if ((confirm && menu.selection == 3) || EscapePressed()) {
+        menu.selection = 3;
+        Choose(EXIT_WORLD);
+    }
+}
+
+void meltedtext::SingleLevelPanel() {
+    if (!clearmenu) MakeMenu(3, 272, 256);
+    Cursor& menu = *clearmenu;
+    Text("RETRY LEVEL", 288, 256);
+    Text("LEVEL SELECT", 288, 272);
+    Text("EXIT WORLD", 288, 288);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
+    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
+    if (confirm && menu.selection == 0) {
+        Choose(RETRY);
+    } else if (confirm && menu.selection == 1) {
+        Choose(LEVEL_SELECT);
+    } else if ((confirm && menu.selection == 2) || EscapePressed()) {
+        menu.selection = 2;
+        Choose(EXIT_WORLD);
+    }
+}
+
+}  // namespace kw
