@@ -1,7 +1,7 @@
 // The level-clear banner that the hero starts when he reaches the exit (or,
 // in a single level, the power item). Level play owns the banner
-// (levelclearText); it defines this call to make one with
-// levelclearText::Create(x, y). Until it does, a do-nothing stand-in is linked.
+// (levelclearText) and defines this call as levelclearText::Create(x, y); a
+// program linked without level play gets a do-nothing stand-in.
 #pragma once
 
 namespace kw {

@@ -2,7 +2,7 @@
 // Level play owns capturestar and HurryUp and defines these two calls:
 //   CaptureStarCreate(x, y, direction)  ->  capturestar::Create(x, y, direction)
 //   HurryUpHautAll()                    ->  HurryUp::HautAll()
-// Until it does, do-nothing stand-ins are linked.
+// A program linked without level play gets do-nothing stand-ins.
 #pragma once
 
 namespace kw {
