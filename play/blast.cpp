@@ -34,7 +34,7 @@ int BigBoom::DestroyZone() {
             if (!(row > 3 && row < 26 && col > 0 && col < 39)) continue;
             // Each cell is tested at its top-left corner.
             if (level_grid[col][row][0] == "2" && HitsTarget(col * 16, row * 16)) {
-                level_grid[col][row][0] = "0";
+                level_grid[col][row][0].assign(1, '0');  // "0"; GCC 12 warns falsely on the literal here
                 RetileAround(col, row, "2");
             }
             if (level_grid[col][row][0] == "Ia" && HitsTarget(col * 16, row * 16)) DestroyAttackItem(col, row);

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(Blast, GlassExactlyAtTheRadiusIsClearedAndOnePixelFurtherIsNot) {
     // The glass cell (10, 10) has its corner at (160, 160).
-    for (const auto [centre_x, cleared] : {std::pair{246, true}, std::pair{247, false}}) {
+    for (const auto& [centre_x, cleared] : {std::pair{246, true}, std::pair{247, false}}) {
         SCOPED_TRACE(centre_x);
         kw::effect_list.Clear();
         Room();

@@ -122,9 +122,9 @@ TEST_F(HeroCollision, AHiddenBlockBesideTheHeadIsNeverFoundButAPrizeBlockIs) {
         Step(*hero, Jump(false), 3);
         const bool hidden = std::string(code) == "P";
         EXPECT_EQ(At(10, 24), hidden ? "P" : "Pr");
-        if (std::string(code) == "N") EXPECT_EQ(CountOf<kw::prizeCoin>(), 1);
-        if (std::string(code) == "O") EXPECT_EQ(CountOf<kw::prizeFire>(), 1);
-        if (std::string(code) == "c") EXPECT_EQ(CountOf<kw::hitMsgBlock>(), 1);
+        EXPECT_EQ(CountOf<kw::prizeCoin>(), std::string(code) == "N" ? 1 : 0);
+        EXPECT_EQ(CountOf<kw::prizeFire>(), std::string(code) == "O" ? 1 : 0);
+        EXPECT_EQ(CountOf<kw::hitMsgBlock>(), std::string(code) == "c" ? 1 : 0);
         EXPECT_EQ(kw::score, hidden || std::string(code) == "c" ? 1000 : 1050);
         kw::effect_list.Clear();
     }

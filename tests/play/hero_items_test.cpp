@@ -237,7 +237,7 @@ TEST_F(HeroItems, TheAttackItemProtectsScoresAndKeepsARunningProtection) {
 class HeroDamage : public HeroTest {};
 
 TEST_F(HeroDamage, HurtCostsByKindAndIsIgnoredWhileHurtOrProtected) {
-    for (const auto [kind, cost] : {std::pair{1, 500}, std::pair{2, 2500}, std::pair{3, 1000}, std::pair{4, 3000}}) {
+    for (const auto& [kind, cost] : {std::pair{1, 500}, std::pair{2, 2500}, std::pair{3, 1000}, std::pair{4, 3000}}) {
         SCOPED_TRACE(kind);
         kw::effect_list.Clear();
         auto hero = Hero(100, FLOOR_Y);

@@ -43,14 +43,17 @@ TEST_F(HeroMovement, GravityOfTheWorldSetsTheHeightOfAFullJump) {
         int world;
         float delay;
         int rise;
+        int frames;  // in the air, the jump's own frame included
     };
-    for (const Case c : {Case{1, 6.0f, 66}, Case{6, 14.0f, 146}, Case{14, 10.0f, 106}, Case{11, 2.0f, 26},
-                         Case{0, 6.0f, 66}}) {
+    for (const Case c : {Case{1, 6.0f, 66, 55}, Case{6, 14.0f, 146, 119}, Case{14, 10.0f, 106, 87},
+                         Case{11, 2.0f, 26, 23}, Case{0, 6.0f, 66, 55}}) {
         SCOPED_TRACE("world " + std::to_string(c.world));
         kw::current_world = c.world;
         auto hero = StandingHero(100);
         EXPECT_EQ(hero->gravity_delay, c.delay);
-        EXPECT_EQ(JumpAndLand(*hero, 1000).rise, c.rise);
+        const JumpResult jump = JumpAndLand(*hero, 1000);
+        EXPECT_EQ(jump.rise, c.rise);
+        EXPECT_EQ(jump.frames, c.frames);
         EXPECT_EQ(hero->y, FLOOR_Y);
     }
 }

@@ -85,7 +85,7 @@ TEST_F(EntryPortal, TwoStepsAFrameMakeTheHeroInThe40thFrame) {
 }
 
 TEST_F(EntryPortal, TheOpeningIsBlackOrWhiteByWorldAndTwoPixelsHigherThanItsHeight) {
-    for (const auto [world, bright] : {std::pair{1, false}, std::pair{6, true}, std::pair{14, true}}) {
+    for (const auto& [world, bright] : {std::pair{1, false}, std::pair{6, true}, std::pair{14, true}}) {
         SCOPED_TRACE(world);
         kw::current_world = world;
         kw::effect_list.Clear();
