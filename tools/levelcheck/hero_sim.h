@@ -1,0 +1,116 @@
+// The game's own hero stepped over the game's own grid, one frame at a time,
+// with a state that can be saved and put back: what the search branches on.
+//
+// One frame is what level play does in a frame of play: the grid effects (the
+// bumped blocks, prize walkers and secret reveals) take their step, then the
+// hero's Update (timers) and Movement with the frame's buttons. The other
+// effects only draw; they are dropped after every frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "play/hero.h"
+#include "tools/levelcheck/level_data.h"
+
+namespace kwcheck {
+
+// The buttons a player holds in a frame.
+constexpr std::uint8_t BTN_LEFT = 1, BTN_RIGHT = 2, BTN_JUMP = 4;
+
+// The hero's moving state, packed (the pictures' counters are left out: they
+// change nothing but the drawing).
+struct HeroPhys {
+    std::int16_t x = 0, y = 0;
+    std::int16_t stun = 0;
+    std::int16_t invincibility = 0;
+    std::int8_t gravity_counter = 0;
+    std::int8_t g_delay = 0;
+    std::uint8_t bounds = 0x0F;  // bit 0 left, 1 right, 2 bottom, 3 top
+    std::uint8_t jump_held = 0;  // jump was held in the frame before (a press now is no hit)
+    std::int8_t direction = 0;
+    std::uint8_t pad[3] = {0, 0, 0};
+
+    bool Standing() const { return !(bounds & 4) && gravity_counter == 0; }
+    bool operator==(const HeroPhys& o) const;
+};
+static_assert(sizeof(HeroPhys) == 16);
+
+// A grid effect in flight.
+struct EffectRec {
+    std::uint8_t kind = 0;  // 1 emptyBlock, 2 hitMsgBlock, 3 prizeCoin, 4 prizeFire, 5 SecretReveal
+    std::int8_t direction = 0;
+    std::int8_t a = 0;  // gravity_counter / delayer / counter
+    std::int8_t b = 0;  // delayer / rogue
+    std::int16_t x = 0, y = 0;
+};
+
+// A cell whose tile differs from the level as loaded.
+struct CellChange {
+    std::uint16_t cell = 0;  // column * GRID_ROWS + row
+    char code[3] = {0, 0, 0};
+    bool operator<(const CellChange& o) const { return cell < o.cell; }
+};
+
+// What changed in the level since it was loaded.
+struct WorldState {
+    std::vector<CellChange> changes;  // sorted by cell
+    std::vector<EffectRec> effects;   // in list order
+    std::uint32_t phys_id = 0;        // the part that can change how the hero moves
+};
+
+// What one frame brought.
+struct StepEvents {
+    int goal = kw::GOAL_NONE;  // the exit, the secret portal or the power item touched
+    int message_cell = -1;     // a message block hit from below (cell index)
+    int secret_cell = -1;      // a hidden secret block hit from below
+    int blocks_hit = 0;        // blocks hit from below
+    bool changed = false;      // the grid or the effects changed
+};
+
+class HeroSim {
+public:
+    // The level is installed into the game's grid; the hero uses the gravity
+    // of the level's world.
+    explicit HeroSim(const LevelData& level);
+
+    const LevelData& level() const { return level_; }
+    HeroPhys StartHero() const;
+
+    // Puts the game back into a saved situation.
+    void Restore(const HeroPhys& hero, int score, std::uint32_t world_id);
+    // One frame with the buttons; the situation afterwards is read back
+    // with Hero(), Score() and WorldId().
+    StepEvents Step(std::uint8_t buttons);
+
+    HeroPhys Hero() const;
+    int Score() const;
+    std::uint32_t WorldId() const { return world_id_; }
+    const WorldState& World(std::uint32_t id) const { return worlds_[id]; }
+    std::size_t WorldCount() const { return worlds_.size(); }
+    // The tile of a cell in a saved situation.
+    std::string CodeIn(std::uint32_t world_id, int column, int row) const;
+
+    // Checks the whole grid after every step (slow; tests).
+    bool paranoid = false;
+
+private:
+    void ApplyWorld(std::uint32_t id);
+    std::uint32_t Intern(WorldState&& w);
+    const char* Expected(int cell) const;  // the tile the current world says
+    bool ScanWindow(int c0, int r0, int c1, int r1, std::vector<CellChange>& found);
+
+    LevelData level_;
+    kw::player hero_;
+    std::vector<WorldState> worlds_;
+    std::unordered_map<std::string, std::uint32_t> world_index_;
+    std::unordered_map<std::string, std::uint32_t> phys_index_;
+    std::uint32_t world_id_ = 0;
+    std::uint8_t jump_held_ = 0;
+    // The current world's changes as a cell -> code table (empty text: none).
+    std::vector<std::string> current_;
+};
+
+}  // namespace kwcheck

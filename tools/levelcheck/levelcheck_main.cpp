@@ -1,0 +1,266 @@
+// kipwren-levelcheck: proves with the game's own hero code that every level
+// can be finished, that its secret portal and message blocks can be reached,
+// and that a good run can beat each world's default records. Prints a way
+// through a level as an input script for kipwren-run.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/progress.h"
+#include "frame/sound.h"
+#include "platform/assets.h"
+#include "platform/stream.h"
+#include "play/effects.h"
+#include "tools/levelcheck/report.h"
+
+namespace {
+
+using namespace kwcheck;
+
+constexpr int USAGE_STATUS = 2;
+constexpr int SKIP_STATUS = 77;
+
+const char* const kUsage =
+    "usage: kipwren-levelcheck [options]\n"
+    "  --world W            check world W only (1-15)\n"
+    "  --level L            check level L only (1-10, 11 the secret room); needs --world\n"
+    "  --level-file FILE    read the levels from FILE instead of the built-in level files\n"
+    "                       (one file for the world checked; needs --world)\n"
+    "  --solution W L       print an input script that clears level L of world W when replayed with\n"
+    "                       kipwren-run --null --world W --level L --input FILE\n"
+    "  --fastest            with --solution: the quickest way instead of the one with the most points\n"
+    "  --report             print a table per world: times, scores, estimates, default records\n"
+    "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run)\n"
+    "  --jobs N             levels checked at once (default: every core)\n"
+    "  --max-places N       memory bound of one level's search (default 2000000)\n"
+    "  --paranoid           compare the whole grid after every frame (slow; finds checker faults)\n"
+    "  --quiet              print only failures and the summary\n"
+    "Exit status: 0 every check passed, 1 a check failed, 2 bad options,\n"
+    "77 with --replay when level play cannot be replayed yet.\n";
+
+int Usage(const std::string& problem) {
+    if (!problem.empty()) std::fprintf(stderr, "kipwren-levelcheck: %s\n", problem.c_str());
+    std::fputs(kUsage, stderr);
+    return USAGE_STATUS;
+}
+
+bool ParseInt(const char* text, int lo, int hi, int& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = int(v);
+    return true;
+}
+
+struct Job {
+    int world, level;
+};
+
+// Runs every job in a child process of its own, `jobs` at a time, and
+// collects the results in job order.
+std::vector<LevelResult> RunJobs(const std::vector<Job>& todo, const CheckOptions& opt, int jobs) {
+    std::vector<LevelResult> results(todo.size());
+    struct Running {
+        pid_t pid;
+        int fd;
+        std::size_t index;
+        std::string text;
+    };
+    std::vector<Running> running;
+    std::size_t next = 0;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    while (next < todo.size() || !running.empty()) {
+        while (next < todo.size() && int(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                std::perror("kipwren-levelcheck: pipe");
+                std::exit(1);
+            }
+            const pid_t pid = fork();
+            if (pid < 0) {
+                std::perror("kipwren-levelcheck: fork");
+                std::exit(1);
+            }
+            if (pid == 0) {
+                close(fds[0]);
+                const LevelResult r = CheckLevel(todo[next].world, todo[next].level, opt);
+                const std::string text = r.Serialize();
+                std::size_t done = 0;
+                while (done < text.size()) {
+                    const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+                    if (n <= 0) break;
+                    done += std::size_t(n);
+                }
+                close(fds[1]);
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], next, {}});
+            ++next;
+        }
+        std::vector<pollfd> polls;
+        for (const Running& r : running) polls.push_back({r.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) {
+            std::perror("kipwren-levelcheck: poll");
+            std::exit(1);
+        }
+        for (std::size_t i = polls.size(); i-- > 0;) {
+            if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Running& r = running[i];
+            char buf[65536];
+            const ssize_t n = read(r.fd, buf, sizeof buf);
+            if (n > 0) {
+                r.text.append(buf, std::size_t(n));
+                continue;
+            }
+            close(r.fd);
+            int status = 0;
+            waitpid(r.pid, &status, 0);
+            const Job& job = todo[r.index];
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !r.text.empty()) {
+                results[r.index] = LevelResult::Deserialize(r.text);
+            } else {
+                LevelResult& lr = results[r.index];
+                lr.world = job.world;
+                lr.level = job.level;
+                lr.failures.push_back("world " + std::to_string(job.world) + " level " + std::to_string(job.level) +
+                                      ": the check ended abnormally (" +
+                                      (WIFSIGNALED(status) ? std::string("signal ") + strsignal(WTERMSIG(status))
+                                                           : "status " + std::to_string(WEXITSTATUS(status))) +
+                                      ")");
+            }
+            running.erase(running.begin() + long(i));
+        }
+    }
+    return results;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CheckOptions opt;
+    int world = 0, level = 0, jobs = 0, max_places = 0;
+    int solution_world = 0, solution_level = 0;
+    bool report = false, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--world") {
+            if (!ParseInt(next(), 1, WORLDS, world)) return Usage("--world needs a world from 1 to 15");
+        } else if (a == "--level") {
+            if (!ParseInt(next(), 1, SECRET_ROOM, level)) return Usage("--level needs a level from 1 to 11");
+        } else if (a == "--level-file") {
+            const char* f = next();
+            if (!f || !*f) return Usage("--level-file needs a file");
+            opt.source.level_file = f;
+        } else if (a == "--solution") {
+            if (!ParseInt(next(), 1, WORLDS, solution_world) || !ParseInt(next(), 1, LEVELS, solution_level))
+                return Usage("--solution needs a world (1-15) and a level (1-10)");
+        } else if (a == "--fastest") {
+            opt.fastest = true;
+        } else if (a == "--report") {
+            report = true;
+        } else if (a == "--replay") {
+            const char* f = next();
+            if (!f || !*f) return Usage("--replay needs the runner (kipwren-run)");
+            opt.runner = f;
+        } else if (a == "--jobs") {
+            if (!ParseInt(next(), 1, 1024, jobs)) return Usage("--jobs needs a count from 1 to 1024");
+        } else if (a == "--max-places") {
+            if (!ParseInt(next(), 1000, INT_MAX, max_places)) return Usage("--max-places needs a count of 1000 or more");
+            opt.max_nodes = std::size_t(max_places);
+        } else if (a == "--paranoid") {
+            opt.paranoid = true;
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else {
+            return Usage("unknown option " + a);
+        }
+    }
+    if (level && !world) return Usage("--level needs --world");
+    if (!opt.source.level_file.empty() && !world && !solution_world) return Usage("--level-file needs --world");
+    if (!opt.source.level_file.empty() && !plat::FileExists(opt.source.level_file))
+        return Usage("cannot read the level file " + opt.source.level_file);
+    if (solution_world && world && world != solution_world) return Usage("--solution and --world name different worlds");
+    if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+
+    // What every check needs, made once before the work is shared out.
+    plat::RegisterBuiltInAssets();
+    kw::ResetSoundState();
+    kw::PreloadEffectImages();
+
+    if (solution_world) {
+        opt.want_solution = true;
+        const LevelResult r = CheckLevel(solution_world, solution_level, opt);
+        for (const std::string& f : r.failures) std::fprintf(stderr, "kipwren-levelcheck: %s\n", f.c_str());
+        if (!r.goal_found) return 1;
+        std::fputs(r.solution.c_str(), stdout);
+        return r.failures.empty() ? 0 : 1;
+    }
+
+    std::vector<Job> todo;
+    for (int w = world ? world : 1; w <= (world ? world : WORLDS); ++w)
+        for (int l = level ? level : 1; l <= (level ? level : SECRET_ROOM); ++l) todo.push_back({w, l});
+    const std::vector<LevelResult> results = RunJobs(todo, opt, jobs);
+
+    std::vector<std::string> failures;
+    int skipped = 0, replayed = 0;
+    for (const LevelResult& r : results) {
+        if (!quiet) std::printf("%s\n", LevelLine(r).c_str());
+        for (const std::string& n : r.notes)
+            if (!quiet) std::printf("    note: %s\n", n.c_str());
+        failures.insert(failures.end(), r.failures.begin(), r.failures.end());
+        skipped += r.replay_skipped ? 1 : 0;
+        replayed += r.replayed ? 1 : 0;
+    }
+
+    // Per world: the rules across its levels and its records.
+    for (int w = world ? world : 1; w <= (world ? world : WORLDS); ++w) {
+        std::vector<const LevelResult*> mine;
+        for (const LevelResult& r : results)
+            if (r.world == w) mine.push_back(&r);
+        if (level) continue;  // one level: no world figures
+        for (const std::string& f : CheckWorld(w, opt)) failures.push_back(f);
+        const WorldSummary s = SummarizeWorld(w, mine);
+        if (report) std::printf("\n%s", WorldTable(s, mine).c_str());
+        if (!s.complete) continue;  // the missing way is reported already
+        const std::string where = "world " + std::to_string(w);
+        if (s.estimate_best <= s.default_best)
+            failures.push_back(where + ": a good run reaches a best score of about " + std::to_string(s.estimate_best) +
+                               ", not above the default record " + std::to_string(s.default_best));
+        if (s.estimate_total <= s.default_total)
+            failures.push_back(where + ": a good run reaches a best total of about " + std::to_string(s.estimate_total) +
+                               ", not above the default record " + std::to_string(s.default_total));
+    }
+
+    if (!failures.empty()) {
+        std::printf("\n%zu failure%s:\n", failures.size(), failures.size() == 1 ? "" : "s");
+        for (const std::string& f : failures) std::printf("  %s\n", f.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("\n%zu level%s checked, all passed%s\n", results.size(), results.size() == 1 ? "" : "s",
+                opt.runner.empty() ? "" : (", " + std::to_string(replayed) + " replayed in the game").c_str());
+    if (!opt.runner.empty() && skipped && !replayed) {
+        std::printf("level play cannot be replayed yet (the game left level play by itself): replay skipped\n");
+        return SKIP_STATUS;
+    }
+    return 0;
+}

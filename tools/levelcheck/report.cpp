@@ -1,0 +1,495 @@
+#include "tools/levelcheck/report.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "frame/progress.h"
+#include "tools/levelcheck/search.h"
+
+namespace kwcheck {
+
+namespace {
+
+constexpr int LONG_FRAMES = FRAMES_PER_SECOND * 999;  // the longest time a level line can give
+constexpr int RICH_ENTRY = 1'000'000;                  // an entry score no hazard can use up
+
+std::string Where(int world, int level) {
+    if (level == SECRET_ROOM) return "world " + std::to_string(world) + " secret room";
+    return "world " + std::to_string(world) + " level " + std::to_string(level);
+}
+
+std::string CellText(int cell) {
+    return "(" + std::to_string(cell / kw::GRID_ROWS) + ", " + std::to_string(cell % kw::GRID_ROWS) + ")";
+}
+
+std::string Seconds(int frames) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", double(frames) / FRAMES_PER_SECOND);
+    return buf;
+}
+
+int CellValue(const std::string& code) {
+    if (code == "A") return 100;
+    if (code.size() == 1 && code[0] >= 'B' && code[0] <= 'H') return 1000;
+    if (code == "I") return 10000;
+    if (code == "N" || code == "O" || code == "P") return 50;
+    return 0;
+}
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            ++i;
+            out += s[i] == 'n' ? '\n' : s[i];
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Plays a way through from the start on a fresh hero: it must end where the
+// search said, in the same frame, with the same score.
+bool Replays(const LevelData& level, const Route& route, int entry_score, int expected_goal, std::string& why) {
+    HeroSim sim(level);
+    sim.Restore(sim.StartHero(), entry_score, 0);
+    for (std::size_t i = 0; i < route.buttons.size(); ++i) {
+        const StepEvents ev = sim.Step(route.buttons[i]);
+        if (ev.goal != kw::GOAL_NONE) {
+            const int score = sim.Score() + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
+            if (ev.goal != expected_goal || int(i) + 1 != route.frames || score != route.score) {
+                why = "reached goal " + std::to_string(ev.goal) + " in frame " + std::to_string(i + 1) +
+                      " with " + std::to_string(score) + " points, the search said frame " +
+                      std::to_string(route.frames) + " with " + std::to_string(route.score);
+                return false;
+            }
+            return true;
+        }
+        if (sim.Score() <= 0) {
+            why = "the hero melted in frame " + std::to_string(i + 1);
+            return false;
+        }
+    }
+    why = "the goal was not reached";
+    return false;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+long JsonField(const std::string& line, const std::string& name, long otherwise) {
+    const auto at = line.find("\"" + name + "\":");
+    if (at == std::string::npos) return otherwise;
+    return std::strtol(line.c_str() + at + name.size() + 3, nullptr, 10);
+}
+
+// Plays the script in the real game through the runner.
+void Replay(LevelResult& r, const CheckOptions& opt) {
+    char tmpl[] = "/tmp/kipwren-levelcheck-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        r.failures.push_back(Where(r.world, r.level) + ": cannot make a folder for the replay");
+        return;
+    }
+    const std::string dir = tmpl;
+    const std::string script = dir + "/way.txt", out = dir + "/out.txt", err = dir + "/err.txt";
+    {
+        std::ofstream f(script, std::ios::binary);
+        f << r.solution;
+    }
+    const int frames = FRAMES_BEFORE_HERO + r.route_frames + 400;
+    std::string cmd = "KW_DATA_DIR=" + Quote(dir) + " " + Quote(opt.runner) + " --null --world " +
+                      std::to_string(r.world) + " --level " + std::to_string(r.level) + " --input " + Quote(script) +
+                      " --frames " + std::to_string(frames) + " --state";
+    if (!opt.source.level_file.empty()) cmd += " --level-file " + Quote(opt.source.level_file);
+    cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    const int raw = std::system(cmd.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::string text = ReadFile(out);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string line = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    const std::string errors = ReadFile(err);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+
+    const std::string where = Where(r.world, r.level);
+    if (status != 0 || line.find("levels_cleared") == std::string::npos) {
+        r.failures.push_back(where + ": the replay through " + opt.runner + " failed (status " +
+                             std::to_string(status) + ")" + (errors.empty() ? "" : ": " + errors.substr(0, 300)));
+        return;
+    }
+    const long cleared = JsonField(line, "levels_cleared", 0);
+    const long frame_number = JsonField(line, "frame_number", -1);
+    const long score = JsonField(line, "score", -1);
+    if (cleared < 1 && frame_number != 1) {
+        // The game left level play on its own: level play is not built yet.
+        r.replay_skipped = true;
+        return;
+    }
+    r.replayed = true;
+    r.replay_score = int(score);
+    if (cleared < 1)
+        r.failures.push_back(where + ": the way through does not clear the level in the game (levels_cleared 0, score " +
+                             std::to_string(score) + ")");
+    else if (score != r.route_score)
+        r.failures.push_back(where + ": the game cleared the level with " + std::to_string(score) +
+                             " points, the checker expected " + std::to_string(r.route_score));
+}
+
+}  // namespace
+
+// ---- one level ----------------------------------------------------------------------
+
+LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
+    LevelResult r;
+    r.world = world;
+    r.level = level;
+    const std::string where = Where(world, level);
+    LevelData lv;
+    std::string error;
+    if (!LoadLevel(opt.source, world, level, lv, error)) {
+        r.failures.push_back(error);
+        return r;
+    }
+    r.loaded = true;
+    r.name = lv.name;
+    r.time = lv.time;
+    CheckLayout(lv, r.failures);
+    if (lv.start_column < 0) return r;  // nothing to search from (the rules said so)
+
+    const bool arena = world == 15 && level == 10;
+    const bool room = level == SECRET_ROOM;
+    const bool power = world <= 14 && level == 10;
+    SearchOptions so;
+    so.entry_score = ENTRY_SCORE;
+    so.max_nodes = opt.max_nodes;
+    so.paranoid = opt.paranoid;
+
+    for (int c = 1; c <= 38; ++c)
+        for (int row = 4; row <= 25; ++row) r.total_value += CellValue(lv.grid[c][row][0]);
+
+    if (arena) {
+        // The fight places items on any open cell and the rebuild fills the
+        // middle: every open cell must be reachable over walls and glass alone.
+        so.open_arena = true;
+        so.max_frames = LONG_FRAMES;
+        const SearchOutcome out = Search(lv, so);
+        r.nodes = out.nodes;
+        r.steps = out.steps;
+        r.seconds = out.seconds;
+        std::vector<int> missing;
+        for (int c = 1; c <= 38; ++c)
+            for (int row = 4; row <= 25; ++row) {
+                const std::string& code = lv.grid[c][row][0];
+                if (code == "1" || code == "2") continue;
+                if (!out.cells_touched.count(c * kw::GRID_ROWS + row)) missing.push_back(c * kw::GRID_ROWS + row);
+            }
+        if (!missing.empty()) {
+            std::string list;
+            for (std::size_t i = 0; i < missing.size() && i < 8; ++i) list += (i ? ", " : "") + CellText(missing[i]);
+            r.failures.push_back(where + ": " + std::to_string(missing.size()) +
+                                 " open cells of the boss arena cannot be reached over its walls and glass: " + list +
+                                 (missing.size() > 8 ? ", ..." : ""));
+        }
+        if (out.node_limit_reached) r.notes.push_back("the search stopped at its memory bound");
+        return r;
+    }
+
+    r.has_goal = true;
+    so.max_frames = room ? LONG_FRAMES : lv.time * FRAMES_PER_SECOND;
+    const SearchOutcome out = Search(lv, so);
+    r.nodes = out.nodes;
+    r.steps = out.steps;
+    r.seconds = out.seconds;
+    const std::string goal_name = room ? "the secret room's exit" : power ? "the power item" : "the exit";
+    if (out.node_limit_reached)
+        r.notes.push_back("the search stopped at its bound of " + std::to_string(opt.max_nodes) + " places");
+
+    if (out.best_goal.found) {
+        r.goal_found = true;
+        r.fastest_frames = out.fastest_goal.frames;
+        const Route& route = opt.fastest ? out.fastest_goal : out.best_goal;
+        r.route_frames = route.frames;
+        r.route_score = route.score;
+        // The estimate: the way with the most points, plus what it left behind.
+        int extra = 0;
+        for (int cell : out.collectables_taken)
+            if (!out.best_goal_collected.count(cell))
+                extra += CellValue(lv.grid[cell / kw::GRID_ROWS][cell % kw::GRID_ROWS][0]);
+        for (int cell : out.blocks_taken)
+            if (!out.best_goal_blocks.count(cell)) extra += 50;
+        r.estimate = out.best_goal.score + extra;
+        for (int cell : out.collectables_taken)
+            r.reachable_value += CellValue(lv.grid[cell / kw::GRID_ROWS][cell % kw::GRID_ROWS][0]);
+        r.reachable_value += 50 * int(out.blocks_taken.size()) + (power ? 10000 : 0);
+        std::string why;
+        const int goal_kind = power ? kw::GOAL_POWER_ITEM : kw::GOAL_EXIT;
+        if (!Replays(lv, route, ENTRY_SCORE, goal_kind, why))
+            r.failures.push_back(where + ": the way found to " + goal_name + " does not play back the same (" + why +
+                                 "); this is a fault of the checker");
+        if (opt.want_solution || !opt.runner.empty()) {
+            std::string s = "# " + where + " \"" + lv.name + "\": " + goal_name + " in hero frame " +
+                            std::to_string(route.frames) + " (" + Seconds(route.frames) + " of " +
+                            std::to_string(lv.time) + " s), score " + std::to_string(route.score) + "\n";
+            s += "# kipwren-run --null --world " + std::to_string(world) + " --level " + std::to_string(level) +
+                 " --input FILE --frames " + std::to_string(FRAMES_BEFORE_HERO + route.frames + 400) + " --state\n";
+            s += "# the opening transition and the entry portal\n" + std::to_string(FRAMES_BEFORE_HERO) + " -\n";
+            s += "# the hero\n" + ScriptLines(route.buttons);
+            r.solution = s;
+        }
+    } else {
+        // Why not: too little time, too costly, or no way at all?
+        SearchOptions more = so;
+        more.max_frames = LONG_FRAMES;
+        const SearchOutcome slow = room ? out : Search(lv, more);
+        if (!room && slow.fastest_goal.found) {
+            r.failures.push_back(where + ": " + goal_name + " is reached only after " +
+                                 Seconds(slow.fastest_goal.frames) + "; the level gives " + std::to_string(lv.time) +
+                                 " s");
+        } else {
+            more.entry_score = RICH_ENTRY;
+            const SearchOutcome rich = Search(lv, more);
+            if (rich.best_goal.found)
+                r.failures.push_back(where + ": every way to " + goal_name +
+                                     " costs the whole score: the cheapest loses " +
+                                     std::to_string(RICH_ENTRY - rich.best_goal.score +
+                                                    (power ? 10000 : 0)) +
+                                     " points and the hero may enter with only " + std::to_string(ENTRY_SCORE));
+            else
+                r.failures.push_back(where + ": " + goal_name + " cannot be reached from the start cell (" +
+                                     std::to_string(lv.start_column) + ", " + std::to_string(lv.start_row) + ")" +
+                                     (out.node_limit_reached ? " within the search's bound" : ""));
+        }
+    }
+
+    // Message blocks: each must be hit from below.
+    for (auto [c, row] : lv.Cells("c")) {
+        if (lv.grid[c][row][2] == "bomb") continue;
+        r.messages += 1;
+        if (out.messages_hit.count(c * kw::GRID_ROWS + row))
+            r.messages_reached += 1;
+        else
+            r.failures.push_back(where + ": the message block at (" + std::to_string(c) + ", " + std::to_string(row) +
+                                 ") cannot be hit from below" + (room ? "" : " in the level's time"));
+    }
+    // The hidden secret block, then its portal.
+    for (auto [c, row] : lv.Cells("d")) {
+        r.has_secret = true;
+        const int cell = c * kw::GRID_ROWS + row;
+        if (out.secret_portal.found) {
+            r.secret_reached = true;
+            r.secret_frames = out.secret_portal.frames;
+        } else if (out.secret_blocks_hit.count(cell)) {
+            r.failures.push_back(where + ": the secret portal at (" + std::to_string(c) + ", " + std::to_string(row) +
+                                 ") cannot be touched after its hidden block was hit");
+        } else {
+            r.failures.push_back(where + ": the hidden secret block at (" + std::to_string(c) + ", " +
+                                 std::to_string(row) + ") cannot be hit from below in the level's time");
+        }
+    }
+    if (r.has_secret && out.secret_portal.found) {
+        std::string why;
+        if (!Replays(lv, out.secret_portal, ENTRY_SCORE, kw::GOAL_SECRET_PORTAL, why))
+            r.failures.push_back(where + ": the way found to the secret portal does not play back the same (" + why +
+                                 "); this is a fault of the checker");
+    }
+
+    if (!opt.runner.empty() && r.goal_found && !room && r.failures.empty()) Replay(r, opt);
+    return r;
+}
+
+std::vector<std::string> CheckWorld(int world, const CheckOptions& opt) {
+    std::vector<std::string> failures;
+    std::vector<LevelData> levels(SECRET_ROOM);
+    std::vector<const LevelData*> ptrs;
+    for (int l = 1; l <= SECRET_ROOM; ++l) {
+        std::string error;
+        if (LoadLevel(opt.source, world, l, levels[std::size_t(l - 1)], error)) ptrs.push_back(&levels[std::size_t(l - 1)]);
+    }
+    CheckWorldLayout(world, ptrs, failures);
+    return failures;
+}
+
+// ---- results between processes ---------------------------------------------------------
+
+std::string LevelResult::Serialize() const {
+    std::ostringstream o;
+    o << "world=" << world << "\nlevel=" << level << "\nname=" << Escape(name) << "\nloaded=" << loaded
+      << "\ntime=" << time << "\nhas_goal=" << has_goal << "\ngoal_found=" << goal_found
+      << "\nfastest_frames=" << fastest_frames << "\nroute_frames=" << route_frames << "\nroute_score=" << route_score
+      << "\nestimate=" << estimate << "\nreachable_value=" << reachable_value << "\ntotal_value=" << total_value
+      << "\nmessages=" << messages << "\nmessages_reached=" << messages_reached << "\nhas_secret=" << has_secret
+      << "\nsecret_reached=" << secret_reached << "\nsecret_frames=" << secret_frames << "\nnodes=" << nodes
+      << "\nsteps=" << steps << "\nseconds=" << seconds << "\nreplayed=" << replayed
+      << "\nreplay_skipped=" << replay_skipped << "\nreplay_score=" << replay_score
+      << "\nsolution=" << Escape(solution) << "\n";
+    for (const std::string& f : failures) o << "failure=" << Escape(f) << "\n";
+    for (const std::string& n : notes) o << "note=" << Escape(n) << "\n";
+    return o.str();
+}
+
+LevelResult LevelResult::Deserialize(const std::string& text) {
+    LevelResult r;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+        auto num = [&] { return std::atoll(v.c_str()); };
+        if (k == "world") r.world = int(num());
+        else if (k == "level") r.level = int(num());
+        else if (k == "name") r.name = Unescape(v);
+        else if (k == "loaded") r.loaded = num() != 0;
+        else if (k == "time") r.time = int(num());
+        else if (k == "has_goal") r.has_goal = num() != 0;
+        else if (k == "goal_found") r.goal_found = num() != 0;
+        else if (k == "fastest_frames") r.fastest_frames = int(num());
+        else if (k == "route_frames") r.route_frames = int(num());
+        else if (k == "route_score") r.route_score = int(num());
+        else if (k == "estimate") r.estimate = int(num());
+        else if (k == "reachable_value") r.reachable_value = int(num());
+        else if (k == "total_value") r.total_value = int(num());
+        else if (k == "messages") r.messages = int(num());
+        else if (k == "messages_reached") r.messages_reached = int(num());
+        else if (k == "has_secret") r.has_secret = num() != 0;
+        else if (k == "secret_reached") r.secret_reached = num() != 0;
+        else if (k == "secret_frames") r.secret_frames = int(num());
+        else if (k == "nodes") r.nodes = std::size_t(num());
+        else if (k == "steps") r.steps = std::size_t(num());
+        else if (k == "seconds") r.seconds = std::atof(v.c_str());
+        else if (k == "replayed") r.replayed = num() != 0;
+        else if (k == "replay_skipped") r.replay_skipped = num() != 0;
+        else if (k == "replay_score") r.replay_score = int(num());
+        else if (k == "solution") r.solution = Unescape(v);
+        else if (k == "failure") r.failures.push_back(Unescape(v));
+        else if (k == "note") r.notes.push_back(Unescape(v));
+    }
+    return r;
+}
+
+// ---- printing --------------------------------------------------------------------------
+
+std::string LevelLine(const LevelResult& r) {
+    char head[96];
+    if (r.level == SECRET_ROOM)
+        std::snprintf(head, sizeof head, "W%-2d SR  %-16s", r.world, "(secret room)");
+    else
+        std::snprintf(head, sizeof head, "W%-2d L%-2d %-16s", r.world, r.level, r.name.c_str());
+    std::string s = head;
+    s += r.failures.empty() ? "  ok    " : "  FAIL  ";
+    char buf[256];
+    if (r.has_goal && r.goal_found) {
+        if (r.level == SECRET_ROOM)
+            std::snprintf(buf, sizeof buf, "exit %6s          ", Seconds(r.fastest_frames).c_str());
+        else
+            std::snprintf(buf, sizeof buf, "goal %6s of %3d s", Seconds(r.fastest_frames).c_str(), r.time);
+        s += buf;
+        std::snprintf(buf, sizeof buf, "  score %6d  estimate %6d", r.route_score, r.estimate);
+        s += buf;
+    } else if (!r.has_goal && r.loaded) {
+        s += "boss arena: every open cell reachable";
+    } else {
+        s += "no way through";
+    }
+    if (r.messages) s += "  messages " + std::to_string(r.messages_reached) + "/" + std::to_string(r.messages);
+    if (r.has_secret) s += r.secret_reached ? "  secret portal " + Seconds(r.secret_frames) : "  secret portal unreachable";
+    if (r.replayed) s += "  replayed";
+    if (r.replay_skipped) s += "  (replay skipped: level play not built)";
+    std::snprintf(buf, sizeof buf, "  [%zu places, %.1f s]", r.nodes, r.seconds);
+    s += buf;
+    return s;
+}
+
+WorldSummary SummarizeWorld(int world, const std::vector<const LevelResult*>& levels) {
+    WorldSummary s;
+    s.world = world;
+    s.default_best = kw::default_best_scores[world - 1];
+    s.default_total = kw::default_best_totals[world - 1];
+    std::map<int, const LevelResult*> by_level;
+    for (const LevelResult* r : levels)
+        if (r && r->level >= 1 && r->level <= LEVELS) by_level[r->level] = r;
+    s.complete = true;
+    long long route = ENTRY_SCORE, est = ENTRY_SCORE;
+    s.route_best = s.estimate_best = ENTRY_SCORE;
+    for (int l = 1; l <= LEVELS; ++l) {
+        const LevelResult* r = by_level.count(l) ? by_level[l] : nullptr;
+        if (r && !r->has_goal && r->loaded) {
+            // The boss arena: its points come from the fight and the rebuild.
+        } else if (!r || !r->goal_found) {
+            s.complete = false;
+        } else {
+            route += r->route_score - ENTRY_SCORE;
+            est += r->estimate - ENTRY_SCORE;
+        }
+        s.route_best = std::max(s.route_best, route);
+        s.estimate_best = std::max(s.estimate_best, est);
+        s.route_total += route;
+        s.estimate_total += est;
+    }
+    return s;
+}
+
+std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResult*>& levels) {
+    std::string t;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "World %d (%s)\n", s.world, kw::world_names[s.world - 1]);
+    t += buf;
+    t += "  level name              time  fastest  way score  estimate  secret      messages\n";
+    std::vector<const LevelResult*> sorted(levels.begin(), levels.end());
+    std::sort(sorted.begin(), sorted.end(), [](const LevelResult* a, const LevelResult* b) { return a->level < b->level; });
+    for (const LevelResult* r : sorted) {
+        const std::string lvl = r->level == SECRET_ROOM ? "SR" : std::to_string(r->level);
+        const std::string secret = !r->has_secret ? "-" : r->secret_reached ? Seconds(r->secret_frames) : "NO";
+        const std::string msgs = r->messages ? std::to_string(r->messages_reached) + "/" + std::to_string(r->messages) : "-";
+        if (r->has_goal)
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4d %8s %10d %9d  %-10s  %s%s\n", lvl.c_str(), r->name.c_str(),
+                          r->time, r->goal_found ? Seconds(r->fastest_frames).c_str() : "NONE", r->route_score,
+                          r->estimate, secret.c_str(), msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
+        else
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %10s %9s  %-10s  %s%s\n", lvl.c_str(), r->name.c_str(),
+                          "-", "arena", "-", "-", secret.c_str(), msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
+        t += buf;
+    }
+    auto margin = [](long long v, int d) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%+lld (%+.0f%%)", v - d, d ? 100.0 * double(v - d) / d : 0.0);
+        return std::string(b);
+    };
+    std::snprintf(buf, sizeof buf, "  best score: way %8lld  estimate %8lld  default %8d  margin %s\n", s.route_best,
+                  s.estimate_best, s.default_best, margin(s.estimate_best, s.default_best).c_str());
+    t += buf;
+    std::snprintf(buf, sizeof buf, "  best total: way %8lld  estimate %8lld  default %8d  margin %s\n", s.route_total,
+                  s.estimate_total, s.default_total, margin(s.estimate_total, s.default_total).c_str());
+    t += buf;
+    return t;
+}
+
+}  // namespace kwcheck

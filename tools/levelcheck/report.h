@@ -1,0 +1,74 @@
+// What the checker finds out about one level, and the tables it prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/levelcheck/level_data.h"
+
+namespace kwcheck {
+
+// The frames of level play before the hero moves: the opening star
+// transition (102 frames) and the entry portal, which makes the hero in its
+// 40th frame; his first frame of movement reads script entry 141.
+constexpr int FRAMES_BEFORE_HERO = 141;
+
+struct CheckOptions {
+    LevelSource source;
+    bool paranoid = false;
+    bool want_solution = false;  // keep the buttons of the way through
+    bool fastest = false;        // the quickest way instead of the one with the most points
+    std::size_t max_nodes = 2'000'000;
+    std::string runner;          // replay the way through with this kipwren-run
+};
+
+struct LevelResult {
+    int world = 0, level = 0;
+    std::string name;
+    bool loaded = false;
+    int time = 0;                  // seconds the level gives
+    std::vector<std::string> failures;
+    std::vector<std::string> notes;
+
+    bool has_goal = false;         // the level ends at an exit or power item (not the arena)
+    bool goal_found = false;
+    int fastest_frames = 0;        // frames of the quickest way to the goal
+    int route_frames = 0;          // frames of the way with the most points
+    int route_score = 0;           // the score at the goal on that way (from 100)
+    int estimate = 0;              // the most the level can give (from 100)
+    int reachable_value = 0;       // coins, treasures and blocks the hero can reach
+    int total_value = 0;           // everything the level holds
+    int messages = 0, messages_reached = 0;
+    bool has_secret = false, secret_reached = false;
+    int secret_frames = 0;
+    std::size_t nodes = 0, steps = 0;
+    double seconds = 0;
+    std::string solution;          // the input script
+    // The replay through the runner.
+    bool replayed = false;
+    bool replay_skipped = false;   // the runner cannot play levels yet
+    int replay_score = 0;
+
+    std::string Serialize() const;
+    static LevelResult Deserialize(const std::string& text);
+};
+
+// Checks one level (1..10, or 11 for the secret room) of a world.
+LevelResult CheckLevel(int world, int level, const CheckOptions& options);
+// The rules across a world's levels (read again here: cheap).
+std::vector<std::string> CheckWorld(int world, const CheckOptions& options);
+
+// A line per level, and the tables of a world against its default records.
+std::string LevelLine(const LevelResult& r);
+struct WorldSummary {
+    int world = 0;
+    bool complete = false;  // all ten levels have a way through
+    long long route_best = 0, route_total = 0;
+    long long estimate_best = 0, estimate_total = 0;
+    int default_best = 0, default_total = 0;
+};
+WorldSummary SummarizeWorld(int world, const std::vector<const LevelResult*>& levels);
+std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResult*>& levels);
+
+}  // namespace kwcheck

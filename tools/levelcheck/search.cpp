@@ -1,0 +1,381 @@
+#include "tools/levelcheck/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace kwcheck {
+
+namespace {
+
+// ---- places where the hero stands ---------------------------------------------------
+//
+// The search runs over the places where the hero stands (or where he is made).
+// From each it tries moves: a step of one frame to the left or right or none,
+// and jumps. A move that leaves the ground goes on in the air until the hero
+// stands again; on the way the player may change the direction held a few
+// times and let go of jump once, at chosen frames (early for small hops, late
+// for full jumps). Every frame of every move is the game's own hero code.
+
+struct Ground {
+    HeroPhys hero;
+    std::int32_t score = 0;
+    std::uint32_t world = 0;
+    std::uint32_t phys = 0;
+    std::uint32_t frame = 0;   // frames played until here
+    std::uint32_t parent = 0;  // index + 1 of the place before; 0 for the start
+    std::uint32_t moves_from = 0, moves_count = 0;  // the buttons of the move that led here
+    std::uint8_t expansions = 0;
+};
+
+struct Key {
+    std::uint64_t a, b;
+    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+};
+
+Key KeyOf(const HeroPhys& h, std::uint32_t phys) {
+    Key k;
+    k.a = std::uint64_t(std::uint16_t(h.x)) | (std::uint64_t(std::uint16_t(h.y)) << 16) |
+          (std::uint64_t(std::uint16_t(h.stun)) << 32) | (std::uint64_t(std::uint16_t(h.invincibility)) << 48);
+    k.b = std::uint64_t(std::uint8_t(h.gravity_counter)) | (std::uint64_t(std::uint8_t(h.g_delay)) << 8) |
+          (std::uint64_t(h.bounds) << 16) | (std::uint64_t(h.jump_held) << 24) | (std::uint64_t(phys) << 32);
+    return k;
+}
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) ^ (k.b * 0xC2B2AE3D27D4EB4Full);
+        h ^= h >> 32;
+        return std::size_t(h);
+    }
+};
+
+bool IsCollectable(const std::string& code) { return code.size() == 1 && code[0] >= 'A' && code[0] <= 'H'; }
+
+// The frames at which a move may change what it holds, from the jump's
+// length under the world's gravity.
+struct MovePlan {
+    std::vector<int> turn_frames;     // the direction held may change here
+    std::vector<int> release_frames;  // jump may be let go here
+    int max_air = 0;                  // a move ends after this many frames in the air
+};
+
+MovePlan PlanFor(float gravity_delay) {
+    MovePlan p;
+    const int rise = int(4 * (gravity_delay + 1));  // frames of a full rise
+    auto add = [](std::vector<int>& v, int f) {
+        if (f >= 1 && std::find(v.begin(), v.end(), f) == v.end()) v.push_back(f);
+    };
+    for (int f : {1, 2, 4}) add(p.release_frames, f);
+    for (double q : {0.3, 0.5, 0.7, 0.9}) add(p.release_frames, int(std::lround(rise * q)));
+    for (int f : {3, 6, 10}) add(p.turn_frames, f);
+    for (double q : {0.5, 0.75, 1.0, 1.3, 1.7, 2.2}) add(p.turn_frames, int(std::lround(rise * q)));
+    std::sort(p.release_frames.begin(), p.release_frames.end());
+    std::sort(p.turn_frames.begin(), p.turn_frames.end());
+    p.max_air = 6 * rise + 240;
+    return p;
+}
+
+class Searcher {
+public:
+    Searcher(const LevelData& level, const SearchOptions& opt)
+        : level_(level), opt_(opt), sim_(level), plan_(PlanFor(kw::player::GravityDelayForWorld(level.world))) {
+        sim_.paranoid = opt.paranoid;
+        buckets_.resize(std::size_t(std::max(opt.max_frames, 1)) + 2);
+    }
+
+    SearchOutcome Run();
+
+private:
+    struct Frame {
+        HeroPhys hero;
+        int score;
+        std::uint32_t world;
+    };
+
+    void Expand(std::uint32_t index);
+    // Plays on from the situation in `f` (already reached after `t` frames
+    // of the move) while the hero is in the air.
+    void Air(const Frame& f, int t, std::uint8_t dir, int turns_left, bool jump_held, bool released);
+    // Handles the situation after one frame of the move; answers true when
+    // the move goes on in the air.
+    bool After(const StepEvents& ev, int t);
+    void Arrive(int t);
+    Route MakeRoute(std::uint32_t index_plus_one, int frame, int score) const;
+    void Touch(const HeroPhys& h);
+
+    const LevelData& level_;
+    const SearchOptions& opt_;
+    HeroSim sim_;
+    MovePlan plan_;
+
+    std::vector<Ground> ground_;
+    std::vector<std::uint8_t> moves_;  // the buttons of every stored move
+    std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+    std::vector<std::vector<std::uint32_t>> buckets_;  // by frame
+
+    // The move being played.
+    std::uint32_t from_ = 0;  // index + 1
+    std::uint32_t from_frame_ = 0;
+    std::vector<std::uint8_t> path_;
+    std::size_t steps_ = 0;
+    bool edge_ = false;
+    std::vector<std::uint8_t> touched_ = std::vector<std::uint8_t>(kw::GRID_COLUMNS * kw::GRID_ROWS, 0);
+    SearchOutcome out_;
+};
+
+Route Searcher::MakeRoute(std::uint32_t index_plus_one, int frame, int score) const {
+    Route r;
+    r.found = true;
+    r.frames = frame;
+    r.score = score;
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t i = index_plus_one; i; i = ground_[i - 1].parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Ground& g = ground_[*it - 1];
+        r.buttons.insert(r.buttons.end(), moves_.begin() + g.moves_from, moves_.begin() + g.moves_from + g.moves_count);
+    }
+    r.buttons.insert(r.buttons.end(), path_.begin(), path_.end());
+    return r;
+}
+
+void Searcher::Touch(const HeroPhys& h) {
+    for (int dx : {4, 11})
+        for (int dy : {4, 11}) {
+            const int cell = ((h.x + dx) / 16) * kw::GRID_ROWS + (h.y + dy) / 16;
+            if (cell >= 0 && cell < int(touched_.size())) touched_[std::size_t(cell)] = 1;
+        }
+}
+
+void Searcher::Arrive(int t) {
+    const HeroPhys h = sim_.Hero();
+    const int score = sim_.Score();
+    const std::uint32_t world = sim_.WorldId();
+    const std::uint32_t phys = sim_.World(world).phys_id;
+    const std::uint32_t frame = from_frame_ + std::uint32_t(t);
+    const Key key = KeyOf(h, phys);
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        Ground& old = ground_[it->second - 1];
+        if (old.score >= score && old.frame <= frame) return;
+        // A better way in (more points, or sooner with as many): take it, and
+        // look again from here unless this place was looked at often enough.
+        if (old.score > score) return;
+        if (old.expansions >= 2) return;
+    }
+    Ground g;
+    g.hero = h;
+    g.score = score;
+    g.world = world;
+    g.phys = phys;
+    g.frame = frame;
+    g.parent = from_;
+    g.moves_from = std::uint32_t(moves_.size());
+    g.moves_count = std::uint32_t(path_.size());
+    if (it != index_.end()) g.expansions = ground_[it->second - 1].expansions;
+    moves_.insert(moves_.end(), path_.begin(), path_.end());
+    ground_.push_back(g);
+    const std::uint32_t idx = std::uint32_t(ground_.size());
+    index_[key] = idx;
+    if (frame < buckets_.size()) buckets_[frame].push_back(idx);
+}
+
+bool Searcher::After(const StepEvents& ev, int t) {
+    ++steps_;
+    const int frame = int(from_frame_) + t;
+    const int score = sim_.Score();
+    const HeroPhys h = sim_.Hero();
+    Touch(h);
+    if (ev.message_cell >= 0) {
+        // A message box opens here and holds the hero: the block is reachable;
+        // the ways on do not hit it.
+        out_.messages_hit.insert(ev.message_cell);
+        return false;
+    }
+    if (ev.secret_cell >= 0) {
+        out_.secret_block_hit = true;
+        out_.secret_blocks_hit.insert(ev.secret_cell);
+    }
+    if (ev.goal == kw::GOAL_SECRET_PORTAL) {
+        if (!out_.secret_portal.found || frame < out_.secret_portal.frames)
+            out_.secret_portal = MakeRoute(from_, frame, score);
+        return false;
+    }
+    if (ev.goal == kw::GOAL_EXIT || ev.goal == kw::GOAL_POWER_ITEM) {
+        if (frame <= opt_.max_frames) {
+            const int final_score = score + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
+            if (!out_.fastest_goal.found || frame < out_.fastest_goal.frames) {
+                out_.fastest_goal = MakeRoute(from_, frame, final_score);
+                out_.fastest_goal_world = sim_.WorldId();
+            }
+            if (!out_.best_goal.found || final_score > out_.best_goal.score ||
+                (final_score == out_.best_goal.score && frame < out_.best_goal.frames)) {
+                out_.best_goal = MakeRoute(from_, frame, final_score);
+                out_.best_goal_world = sim_.WorldId();
+            }
+        }
+        return false;
+    }
+    if (score <= 0) return false;             // the hero melts away
+    if (frame >= opt_.max_frames) return false;  // out of time
+    if (h.Standing()) {
+        Arrive(t);
+        return false;
+    }
+    return t < plan_.max_air;
+}
+
+void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, bool jump_held, bool released) {
+    const std::size_t base = path_.size();
+    Frame f = start;
+    while (t <= plan_.max_air) {
+        const bool turn_here = turns_left > 0 && std::binary_search(plan_.turn_frames.begin(), plan_.turn_frames.end(), t);
+        const bool release_here = jump_held && !released &&
+                                  std::binary_search(plan_.release_frames.begin(), plan_.release_frames.end(), t);
+        if (turn_here)
+            for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT})
+                if (d != dir) Air(f, t, d, turns_left - 1, jump_held, released);
+        if (release_here) Air(f, t, dir, turns_left, false, true);
+        // One more frame as held now.
+        sim_.Restore(f.hero, f.score, f.world);
+        const std::uint8_t buttons = std::uint8_t(dir | (jump_held ? BTN_JUMP : 0));
+        path_.push_back(buttons);
+        const StepEvents ev = sim_.Step(buttons);
+        ++t;
+        if (!After(ev, t)) break;
+        f.hero = sim_.Hero();
+        f.score = sim_.Score();
+        f.world = sim_.WorldId();
+    }
+    path_.resize(base);
+}
+
+void Searcher::Expand(std::uint32_t index) {
+    const Ground g = ground_[index - 1];
+    from_ = index;
+    from_frame_ = g.frame;
+    Frame f{g.hero, g.score, g.world};
+
+    // Steps of one frame: walking, or standing while a belt, a stun or the
+    // level's effects move things on.
+    edge_ = false;
+    for (std::uint8_t d : {BTN_LEFT, BTN_RIGHT, std::uint8_t(0)}) {
+        sim_.Restore(f.hero, f.score, f.world);
+        path_.clear();
+        path_.push_back(d);
+        const StepEvents ev = sim_.Step(d);
+        if (d && !sim_.Hero().Standing()) edge_ = true;
+        if (After(ev, 1)) {
+            // Off a ledge: fall on, holding the same way, another or none.
+            const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
+            for (std::uint8_t d2 : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT})
+                Air(air, 1, d2, 1, false, true);
+        }
+    }
+    // Jumps: a fresh press of jump with a direction or none; from every
+    // second place of a floor, and from its ends and beside walls.
+    const bool edge = edge_ || !(g.hero.bounds & 1) || !(g.hero.bounds & 2);
+    if (g.hero.jump_held == 0 && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge)) {
+        for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT}) {
+            sim_.Restore(f.hero, f.score, f.world);
+            path_.clear();
+            path_.push_back(std::uint8_t(d | BTN_JUMP));
+            const StepEvents ev = sim_.Step(std::uint8_t(d | BTN_JUMP));
+            if (After(ev, 1)) {
+                const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
+                Air(air, 1, d, 1, true, false);
+            }
+        }
+    }
+}
+
+SearchOutcome Searcher::Run() {
+    const auto t0 = std::chrono::steady_clock::now();
+    // The hero as the entry portal makes him.
+    Ground start;
+    start.hero = sim_.StartHero();
+    start.score = opt_.entry_score;
+    ground_.push_back(start);
+    index_[KeyOf(start.hero, 0)] = 1;
+    buckets_[0].push_back(1);
+    Touch(start.hero);
+
+    for (std::size_t frame = 0; frame < buckets_.size(); ++frame) {
+        for (std::size_t i = 0; i < buckets_[frame].size(); ++i) {
+            const std::uint32_t idx = buckets_[frame][i];
+            Ground& g = ground_[idx - 1];
+            // A better way into the same place came later: that one is looked at.
+            if (index_[KeyOf(g.hero, g.phys)] != idx) continue;
+            if (ground_.size() >= opt_.max_nodes) {
+                out_.node_limit_reached = true;
+                frame = buckets_.size();
+                break;
+            }
+            g.expansions += 1;
+            Expand(idx);
+        }
+        std::vector<std::uint32_t>().swap(buckets_[std::min(frame, buckets_.size() - 1)]);
+    }
+    out_.nodes = ground_.size();
+    out_.steps = steps_;
+    for (std::size_t c = 0; c < touched_.size(); ++c)
+        if (touched_[c]) out_.cells_touched.insert(int(c));
+
+    for (std::size_t w = 0; w < sim_.WorldCount(); ++w) {
+        for (const CellChange& ch : sim_.World(std::uint32_t(w)).changes) {
+            const int c = ch.cell / kw::GRID_ROWS, r = ch.cell % kw::GRID_ROWS;
+            const std::string& base = level_.grid[c][r][0];
+            if (IsCollectable(base) && std::strcmp(ch.code, "0") == 0) out_.collectables_taken.insert(ch.cell);
+            if ((base == "N" || base == "O" || base == "P") && ch.code[0] == 'P' && ch.code[1] != 0)
+                out_.blocks_taken.insert(ch.cell);
+            if (base == "0" && std::strcmp(ch.code, "A") == 0) out_.laid_coins.insert(ch.cell);
+        }
+    }
+    if (out_.best_goal.found) {
+        for (const CellChange& ch : sim_.World(out_.best_goal_world).changes) {
+            const int c = ch.cell / kw::GRID_ROWS, r = ch.cell % kw::GRID_ROWS;
+            const std::string& base = level_.grid[c][r][0];
+            if (IsCollectable(base) && std::strcmp(ch.code, "0") == 0) out_.best_goal_collected.insert(ch.cell);
+            if ((base == "N" || base == "O" || base == "P") && ch.code[0] == 'P' && ch.code[1] != 0)
+                out_.best_goal_blocks.insert(ch.cell);
+        }
+    }
+    out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return out_;
+}
+
+}  // namespace
+
+SearchOutcome Search(const LevelData& level_in, const SearchOptions& opt) {
+    LevelData level = level_in;
+    if (opt.open_arena) {
+        for (int c = 1; c <= 38; ++c)
+            for (int r = 4; r <= 25; ++r) {
+                std::string& code = level.grid[c][r][0];
+                if (code != "1" && code != "2") code = "0";
+            }
+    }
+    Searcher s(level, opt);
+    return s.Run();
+}
+
+std::string ScriptLines(const std::vector<std::uint8_t>& buttons) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < buttons.size()) {
+        std::size_t j = i;
+        while (j < buttons.size() && buttons[j] == buttons[i]) ++j;
+        std::string b;
+        if (buttons[i] & BTN_LEFT) b += 'L';
+        if (buttons[i] & BTN_RIGHT) b += 'R';
+        if (buttons[i] & BTN_JUMP) b += 'J';
+        if (b.empty()) b = "-";
+        out += std::to_string(j - i) + " " + b + "\n";
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace kwcheck

@@ -1,0 +1,63 @@
+// The search over what the hero can do in a level: every frame the player
+// holds left, right or nothing, with or without jump; the game's hero code
+// says where that leads. Situations are told apart by the hero's moving
+// state and the changes of the level that can change how he moves (blocks
+// hit, hidden blocks, the secret portal, sparks gone, walkers in flight); of
+// two ways into the same situation the one with the higher score is kept.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/levelcheck/hero_sim.h"
+
+namespace kwcheck {
+
+struct SearchOptions {
+    int entry_score = ENTRY_SCORE;
+    int max_frames = 0;                 // the last frame a goal may be touched in
+    std::size_t max_nodes = 3'000'000;  // memory bound
+    bool stop_at_first_goal = false;
+    bool paranoid = false;
+    // Every cell that is not a wall or glass becomes empty before the search
+    // (the boss arena: items may lie on any open cell).
+    bool open_arena = false;
+};
+
+// One way through the level: the buttons of every frame from the hero's
+// first frame on.
+struct Route {
+    bool found = false;
+    int frames = 0;  // the frame (from 1) in which the target was reached
+    int score = 0;   // the score then
+    std::vector<std::uint8_t> buttons;
+};
+
+struct SearchOutcome {
+    Route fastest_goal;  // the exit (or power item) reached first
+    Route best_goal;     // the exit reached with the highest score within the time
+    Route secret_portal;  // the secret portal touched
+    bool secret_block_hit = false;
+    std::set<int> secret_blocks_hit;   // cells
+    std::set<int> messages_hit;        // cells of message blocks hit from below
+    std::set<int> collectables_taken;  // cells of coins and treasures the hero reached
+    std::set<int> cells_touched;       // every cell the hero's inner square reached
+    std::set<int> blocks_taken;        // cells of blocks that turned into used blocks
+    std::set<int> laid_coins;          // cells where prize blocks laid coins
+    // What the best way to the goal collected and hit on its way.
+    std::uint32_t best_goal_world = 0, fastest_goal_world = 0;
+    std::set<int> best_goal_collected, best_goal_blocks;
+    std::size_t nodes = 0;
+    std::size_t steps = 0;
+    bool node_limit_reached = false;
+    double seconds = 0;
+};
+
+SearchOutcome Search(const LevelData& level, const SearchOptions& options);
+
+// The buttons of a route as the runner's input script (COUNT BUTTONS lines).
+std::string ScriptLines(const std::vector<std::uint8_t>& buttons);
+
+}  // namespace kwcheck
