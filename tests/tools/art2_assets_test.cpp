@@ -5,6 +5,7 @@
 // dark, quiet slots under the white texts the game prints into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
