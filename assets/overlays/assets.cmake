@@ -184,3 +184,36 @@ foreach(_s "boom;boom.png")
     COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_name}.scn ${KW_ASSET_DIR}/${_out}
     DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_name}.scn ${_kw_ov_common})
 endforeach()
+
+# Not part of the game: `ninja kipwren_art2_look` makes contact sheets of the
+# hero, the overlays, the bars and the backgrounds in build/look/, and a
+# screenshot of level 3 of every world from the real game (play_w<n>.png).
+set(_kw_look2 ${CMAKE_BINARY_DIR}/look)
+file(MAKE_DIRECTORY ${_kw_look2})
+set(_kw_a ${KW_ASSET_DIR})
+set(_kw_look2_bars "")
+set(_kw_look2_bgs "")
+set(_kw_look2_shots "")
+foreach(_w RANGE 1 15)
+  list(APPEND _kw_look2_bars ${_kw_a}/stats_w${_w}.png ${_kw_a}/stats_bg_w${_w}.png ${_kw_a}/stats_bottom_w${_w}.png)
+  list(APPEND _kw_look2_bgs ${_kw_a}/world${_w}background.png:640x384)
+  list(APPEND _kw_look2_shots COMMAND $<TARGET_FILE:kipwren-run> --null --world ${_w} --level 3 --frames 200
+       --shot 200:${_kw_look2}/play_w${_w}.png)
+endforeach()
+list(APPEND _kw_look2_bgs ${_kw_a}/world15background_2.png:640x384)
+list(TRANSFORM _kw_look2_bars APPEND ":640x48")
+add_custom_target(kipwren_art2_look
+  COMMAND ${_kw_art} sheet ${_kw_look2}/sheet_hero.png --scale 6 --width 1400
+          ${_kw_a}/kipwren_stand.png ${_kw_a}/kipwren_walking.png ${_kw_a}/kipwren_jumping.png
+          ${_kw_a}/kipwren_falling.png ${_kw_a}/kipwren_stunned.png ${_kw_a}/kipwren_death.png
+          ${_kw_a}/kipwren_capture.png ${_kw_a}/kipwren_icon.png
+  COMMAND ${_kw_art} sheet ${_kw_look2}/sheet_overlays.png --scale 2 --width 1500
+          ${_kw_a}/levelclear.png:288x64 ${_kw_a}/melted.png:220x48 ${_kw_a}/poweritemtext2.png:204x30
+          ${_kw_a}/poweritemtext.png:358x62 ${_kw_a}/kipwren_hurryup.png:640x48 ${_kw_a}/boom.png:172x172
+  COMMAND ${_kw_art} sheet ${_kw_look2}/sheet_bars.png --scale 1 --width 1320 ${_kw_look2_bars}
+  COMMAND ${_kw_art} sheet ${_kw_look2}/sheet_backgrounds.png --scale 1 --width 1320 ${_kw_look2_bgs}
+  ${_kw_look2_shots}
+  DEPENDS kipwren_assets kipwren-run
+  WORKING_DIRECTORY ${KW_FAMILY_DIR}
+  COMMENT "Making sheets of the hero, overlays, bars and backgrounds and play screenshots in ${_kw_look2}"
+  VERBATIM)
