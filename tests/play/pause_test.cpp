@@ -1,0 +1,140 @@
+// The pause menu: its entries in each play mode, the grey RETRY of a world
+// run without retries, the retry panel and the choices.
+#include "play/pause.h"
+#include "play/playlevel_support.h"
+
+namespace {
+
+using kwtest::PlayTest;
+
+class Pause : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        state = kw::LevelPlayState{};
+        state.paused = 1;
+        if (kw::music) kw::music->pause = 1;
+    }
+    void Open() { kw::MakePauseCursor(cursor); }
+    // One frame of the menu with the key pressed (0: none).
+    void Frame(int key = 0) {
+        if (key) plat::input_feed::KeyPress(key);
+        Present();
+        kw::PauseMenuFrame(cursor, state);
+        if (key) plat::input_feed::KeyRelease(key);
+        // Let the cursor's repeat delay pass.
+        for (int i = 0; i < 14; ++i) {
+            Present();
+            kw::PauseMenuFrame(cursor, state);
+        }
+    }
+    static bool AnyDrawn(int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if ((plat::Screen().At(x, y) & 0x00FFFFFFu) != 0) return true;
+        return false;
+    }
+    kw::Cursor cursor;
+    kw::LevelPlayState state;
+};
+
+TEST_F(Pause, TheCursorOfEachPlayModeStopsAtBothEnds) {
+    const struct {
+        int mode, options, x, first_y;
+    } cases[] = {{0, 3, 280, 236}, {1, 4, 264, 218}, {2, 4, 264, 220}};
+    for (const auto& c : cases) {
+        kw::play_mode = c.mode;
+        Open();
+        EXPECT_EQ(cursor.maxOption, c.options - 1);
+        EXPECT_EQ(cursor.warping, 0);
+        for (int i = 0; i < c.options; ++i) {
+            EXPECT_EQ(cursor.optionX[std::size_t(i)], c.x);
+            EXPECT_EQ(cursor.optionY[std::size_t(i)], c.first_y + 16 * i);
+        }
+    }
+    kw::play_mode = 1;
+    kw::current_level = 3;
+    Open();
+    Frame(kwtest::KEY_UP);
+    EXPECT_EQ(cursor.selection, 0) << "no wrap-around";
+    for (int i = 0; i < 5; ++i) Frame(kwtest::KEY_DOWN);
+    EXPECT_EQ(cursor.selection, 3);
+}
+
+TEST_F(Pause, AWorldRunWithoutRetriesSkipsTheGreyRetryBothWays) {
+    kw::play_mode = 0;
+    kw::current_level = 5;
+    kw::retries = 0;
+    Open();
+    EXPECT_TRUE(kw::PauseRetryGreyed());
+    Frame(kwtest::KEY_DOWN);
+    EXPECT_EQ(cursor.selection, 2);
+    Frame(kwtest::KEY_UP);
+    EXPECT_EQ(cursor.selection, 0);
+    // On level 1 RETRY is white, but still needs a retry left to act.
+    kw::current_level = 1;
+    EXPECT_FALSE(kw::PauseRetryGreyed());
+    Open();
+    Frame(kwtest::KEY_DOWN);
+    EXPECT_EQ(cursor.selection, 1);
+    Frame(kwtest::KEY_JUMP);
+    EXPECT_EQ(state.pending_action, kw::PAUSE_NO_ACTION);
+    EXPECT_EQ(state.paused, 1);
+    kw::retries = 1;
+    Frame(kwtest::KEY_JUMP);
+    EXPECT_EQ(state.pending_action, kw::PAUSE_RETRY);
+    EXPECT_EQ(CountOf<kw::polygon>(), 1) << "the star closes before the retry";
+    EXPECT_EQ(kw::input_blocked, 1);
+}
+
+TEST_F(Pause, ContinueGoesOnAndEscapeLeavesTheWorldAtOnce) {
+    for (int mode : {0, 1, 2}) {
+        SetUp();
+        kw::play_mode = mode;
+        kw::current_level = 4;
+        kw::retries = 2;
+        Open();
+        Frame(kwtest::KEY_START);
+        EXPECT_EQ(state.paused, 0) << mode;
+        EXPECT_EQ(kw::music->pause, 0) << mode;
+        EXPECT_EQ(state.pending_action, kw::PAUSE_NO_ACTION);
+
+        state.paused = 1;
+        Open();
+        Frame(kwtest::KEY_DOWN);
+        Frame(kwtest::KEY_ESCAPE);
+        EXPECT_EQ(state.pending_action, kw::PAUSE_EXIT_WORLD) << mode;
+        EXPECT_EQ(cursor.selection, mode == 0 ? 2 : 3);
+        EXPECT_EQ(state.paused, 1) << "the menu stays while the star closes";
+    }
+}
+
+TEST_F(Pause, AReplayOrASingleLevelCanGoToTheLevelSelect) {
+    for (int mode : {1, 2}) {
+        SetUp();
+        kw::play_mode = mode;
+        Open();
+        Frame(kwtest::KEY_DOWN);
+        Frame(kwtest::KEY_DOWN);
+        Frame(kwtest::KEY_JUMP);
+        EXPECT_EQ(state.pending_action, kw::PAUSE_LEVEL_SELECT) << mode;
+    }
+}
+
+TEST_F(Pause, TheRetryPanelShowsOnlyAboveLevelOneWithRetriesLeft) {
+    const struct {
+        int level, retries;
+        bool panel;
+    } cases[] = {{3, 2, true}, {1, 2, false}, {3, 0, false}};
+    for (const auto& c : cases) {
+        kw::play_mode = 0;
+        kw::current_level = c.level;
+        kw::retries = c.retries;
+        Open();
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        kw::PauseMenuFrame(cursor, state);
+        EXPECT_EQ(AnyDrawn(220, 300, 200, 50), c.panel) << "level " << c.level << ", " << c.retries << " retries";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Level play through the real program: fixture worlds in the level file
+// format, scripted input and the state line at the end. The hero comes out of
+// the entry portal 142 frames after the level starts (the opening star, then
+// the portal's 40 frames).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/playlevel_support.h"
+
+namespace {
+
+using kwtest::Cell;
+using kwtest::FixtureLevel;
+using kwtest::Input;
+using kwtest::Level;
+using kwtest::RunGame;
+using kwtest::RunResult;
+
+constexpr int HERO_COMES = 142;  // the first frame with the hero
+
+class LevelScenario : public ::testing::Test {
+protected:
+    std::string World(const std::map<int, FixtureLevel>& levels) {
+        const std::string path = dir_.path() + "/world" + std::to_string(++worlds_) + ".kwl";
+        kwtest::WriteWorldFile(path, levels);
+        return path;
+    }
+    std::string Script(const std::vector<Input>& script) {
+        const std::string path = dir_.path() + "/input" + std::to_string(++scripts_) + ".txt";
+        kwtest::WriteScript(path, script);
+        return path;
+    }
+    RunResult Play(const std::string& world_file, int world, int level, int mode, const std::vector<Input>& input,
+                   int frames, const std::string& extra = "") {
+        const std::string args = "--world " + std::to_string(world) + " --level " + std::to_string(level) +
+                                 " --mode " + std::to_string(mode) + " --level-file " + kwtest::RunQuote(world_file) +
+                                 " --input " + kwtest::RunQuote(Script(input)) + " --frames " +
+                                 std::to_string(frames) + " --state " + extra;
+        RunResult r = RunGame(dir_, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r;
+    }
+    std::string Shot(const std::string& name) const { return dir_.path() + "/" + name; }
+    // The trace's hero and score in a frame.
+    struct Frame {
+        bool hero = false;
+        int x = 0, y = 0, score = 0;
+    };
+    static std::vector<Frame> Trace(const RunResult& r) {
+        std::vector<Frame> frames(1);
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("{\"frame\":", 0) != 0) continue;
+            Frame f;
+            const auto h = line.find("\"hero\":{\"x\":");
+            if (h != std::string::npos) {
+                f.hero = true;
+                f.x = std::atoi(line.c_str() + h + 12);
+                f.y = std::atoi(line.c_str() + line.find("\"y\":", h) + 4);
+            }
+            f.score = std::atoi(line.c_str() + line.find("\"score\":") + 8);
+            frames.push_back(f);
+        }
+        return frames;
+    }
+
+    kwtest::TempDir dir_;
+    int worlds_ = 0, scripts_ = 0;
+};
+
+// The start on the floor at the left, an exit a few steps to the right with a
+// coin on the way.
+FixtureLevel ExitLevel(int score = 100) { return Level({{2, 25, '3'}, {4, 25, 'A'}, {6, 25, '4'}}, score); }
+
+TEST_F(LevelScenario, AWorldRunRecordsTheLevelScoreAndMovesOnToTheNextLevel) {
+    const std::string world = World({{1, ExitLevel()}});
+    const RunResult r = Play(world, 1, 1, 0, {{140, ""}, {200, "R"}}, 1200);
+    EXPECT_EQ(r.Field("levels_cleared"), 1);
+    EXPECT_EQ(r.Field("current_level"), 2);
+    EXPECT_EQ(r.Field("frame_number"), 1);
+    EXPECT_EQ(r.Entry("level_scores", 0, 0), 200);
+    EXPECT_EQ(r.Field("score"), 200) << "the next level starts with the score reached";
+    EXPECT_EQ(r.Field("start_score"), 200);
+}
+
+TEST_F(LevelScenario, ASingleLevelRecordsItsScoreAndItsPanelLeavesTheWorld) {
+    const std::string world = World({{1, ExitLevel()}});
+    // Right to the exit, then Escape on the result panel once it is up.
+    const RunResult r = Play(world, 1, 1, 2, {{140, ""}, {60, "R"}, {600, ""}, {1, "E"}, {200, ""}}, 1000,
+                             "--shot 700:" + Shot("panel.png"));
+    EXPECT_EQ(r.Entry("level_scores", 0, 0), 200);
+    EXPECT_EQ(r.Field("score"), 0) << "the world was left";
+    EXPECT_NE(r.Field("frame_number"), 1);
+    int red, green, blue;
+    ASSERT_TRUE(kwtest::PixelOf(Shot("panel.png"), 300, 320, red, green, blue));
+}
+
+TEST_F(LevelScenario, LosingAllPointsOnLevelOneAsksToRestartTheWorld) {
+    // Fire right beside the start costs more than the level's 100 points.
+    const std::string world = World({{1, Level({{2, 25, '3'}, {3, 25, 'Q'}})}});
+    // YES restarts the world: level 1 again with the file's start score.
+    RunResult r = Play(world, 1, 1, 0, {{140, ""}, {30, "R"}, {400, ""}, {1, "J"}, {100, ""}}, 700);
+    EXPECT_EQ(r.Field("current_level"), 1);
+    EXPECT_EQ(r.Field("frame_number"), 1);
+    EXPECT_EQ(r.Field("score"), 100);
+    EXPECT_EQ(r.Field("retries"), 3);
+    // Escape is NO: the world is left.
+    r = Play(world, 1, 1, 0, {{140, ""}, {30, "R"}, {400, ""}, {1, "E"}, {100, ""}}, 700);
+    EXPECT_EQ(r.Field("score"), 0);
+    EXPECT_NE(r.Field("frame_number"), 1);
+}
+
+TEST_F(LevelScenario, ARetryOfALaterLevelCostsARetryAndAQuarterOfTheStartScore) {
+    FixtureLevel burn = Level({{2, 25, '3'}, {3, 25, 'Q'}, {4, 25, 'Q'}, {5, 25, 'Q'}, {6, 25, 'Q'}});
+    const std::string world = World({{3, burn}});
+    const RunResult r = Play(world, 1, 3, 0, {{140, ""}, {60, "R"}, {400, ""}, {1, "J"}, {100, ""}}, 700,
+                             "--score 800");
+    EXPECT_EQ(r.Field("current_level"), 3);
+    EXPECT_EQ(r.Field("score"), 600);
+    EXPECT_EQ(r.Field("start_score"), 600);
+    EXPECT_EQ(r.Field("retries"), 2);
+}
+
+TEST_F(LevelScenario, PausingFreezesTheTimerAndTheHero) {
+    // Three seconds: unpaused, the time runs out and the score drains away.
+    const std::string world = World({{1, Level({{2, 25, '3'}}, 100, 3)}});
+    RunResult r = Play(world, 1, 1, 2, {{HERO_COMES + 10, ""}}, 900);
+    EXPECT_EQ(r.Field("score"), 0) << "the unpaused hero melts";
+    r = Play(world, 1, 1, 2, {{HERO_COMES + 10, ""}, {1, "S"}, {20, ""}, {1, "R"}, {800, "R"}}, 900);
+    EXPECT_EQ(r.Field("score"), 100);
+    EXPECT_EQ(r.Field("frame_number"), 1);
+    const std::string hero = r.LastLine().substr(r.LastLine().find("\"hero\":"), 24);
+    EXPECT_EQ(hero.substr(0, 15), "\"hero\":{\"x\":32,") << "the hero stands still while paused";
+}
+
+TEST_F(LevelScenario, ThePauseMenuRetriesOrLeavesAfterItsStarHasClosed) {
+    const std::string world = World({{1, ExitLevel()}});
+    // A single level: CONTINUE, RETRY, LEVEL SELECT, EXIT WORLD.
+    RunResult r = Play(world, 1, 1, 2, {{160, ""}, {1, "S"}, {10, ""}, {1, "D"}, {10, ""}, {1, "J"}, {99, ""}},
+                       160 + 1 + 10 + 1 + 10 + 1 + 99);
+    EXPECT_EQ(r.Field("frame_number"), 1) << "the star is still closing";
+    r = Play(world, 1, 1, 2, {{160, ""}, {1, "S"}, {10, ""}, {1, "D"}, {10, ""}, {1, "J"}, {400, "R"}}, 560);
+    EXPECT_EQ(r.Field("levels_cleared"), 1) << "the retried level is played again to its exit";
+    // Escape leaves the world at once.
+    r = Play(world, 1, 1, 0, {{160, ""}, {1, "E"}, {20, ""}, {1, "E"}, {120, ""}}, 400);
+    EXPECT_EQ(r.Field("score"), 0);
+    EXPECT_NE(r.Field("frame_number"), 1);
+}
+
+TEST_F(LevelScenario, HurryUpComesAtTwentySecondsOverTheBottomBar) {
+    const std::string world = World({{1, Level({{2, 25, '3'}}, 100, 21)}});
+    // The timer starts with the hero; the 61st step takes the 21st second.
+    const int band_open = HERO_COMES + 61 + 30;
+    RunResult r = Play(world, 1, 1, 2, {{10, ""}}, band_open + 1,
+                       "--shot " + std::to_string(band_open) + ":" + Shot("band.png") + " --shot " +
+                           std::to_string(HERO_COMES + 30) + ":" + Shot("before.png"));
+    int red = 0, green = 0, blue = 0;
+    ASSERT_TRUE(kwtest::PixelOf(Shot("band.png"), 3, 434, red, green, blue));
+    EXPECT_EQ(red + green + blue, 0) << "the black band covers the bottom bar";
+    ASSERT_TRUE(kwtest::PixelOf(Shot("before.png"), 3, 434, red, green, blue));
+    EXPECT_GT(red + green + blue, 0) << "the bottom bar before the band";
+}
+
+TEST_F(LevelScenario, OutOfTimeTheScoreDrainsUntilTheHeroMelts) {
+    const std::string world = World({{1, Level({{2, 25, '3'}}, 5000, 1)}});
+    // The timer's first step comes with the hero; its 61st takes the last second.
+    const int out_of_time = HERO_COMES + 60;
+    // 59 steps without loss, then 60 of 5 points, then 10 a step.
+    RunResult r = Play(world, 1, 1, 2, {{10, ""}}, out_of_time + 59 + 60 + 5, "--trace");
+    const std::vector<Frame> t = Trace(r);
+    ASSERT_GT(t.size(), std::size_t(out_of_time + 59 + 60 + 5));
+    EXPECT_EQ(t[std::size_t(out_of_time + 59)].score, 5000);
+    EXPECT_EQ(t[std::size_t(out_of_time + 59 + 60)].score, 5000 - 300);
+    EXPECT_EQ(t[std::size_t(out_of_time + 59 + 60 + 5)].score, 5000 - 300 - 50);
+}
+
+TEST_F(LevelScenario, TheScoreStopsAtItsLargestValue) {
+    const std::string world = World({{1, ExitLevel()}});
+    const RunResult r = Play(world, 1, 1, 0, {{140, ""}, {20, "R"}}, 200, "--score 9999990");
+    EXPECT_EQ(r.Field("score"), 9999995);
+    EXPECT_EQ(r.Field("peak_score"), 9999995);
+}
+
+TEST_F(LevelScenario, AMessageBlockHitTogetherWithPauseOpensItsBoxAfterThePause) {
+    // A message block right above the hero's head: jumping bumps it at once.
+    const std::string world = World({{1, Level({{2, 25, '3'}, {2, 24, 'c'}})}});
+    const int hit = 200;
+    const RunResult r = Play(world, 1, 1, 0,
+                             {{hit - 1, ""}, {1, "JS"}, {30, ""}, {1, "J"}, {60, ""}, {1, "J"}, {60, ""},
+                              {1, "E"}, {30, ""}, {1, "E"}, {150, ""}},
+                             hit + 30 + 1 + 60 + 1 + 60 + 1 + 30 + 1 + 150,
+                             "--shot " + std::to_string(hit + 20) + ":" + Shot("paused.png") + " --shot " +
+                                 std::to_string(hit + 30 + 40) + ":" + Shot("box.png"));
+    // The pause menu came first, then the box, and the world could be left.
+    EXPECT_EQ(r.Field("score"), 0);
+    EXPECT_NE(r.Field("frame_number"), 1);
+    int red, green, blue;
+    ASSERT_TRUE(kwtest::PixelOf(Shot("box.png"), 440, 300, red, green, blue));
+    EXPECT_GT(blue, 150) << "the blue message panel is open";
+    EXPECT_LT(red, 140);
+}
+
+TEST_F(LevelScenario, AnExplodingMessageSetsTheHeroOnFire) {
+    const std::string world = World({{1, Level({{2, 25, '3'}, {2, 23, 'i'}})}});
+    // A full jump bumps the block two cells up; confirming closes the box.
+    const RunResult r = Play(world, 1, 1, 2, {{200, ""}, {15, "J"}, {60, ""}, {1, "J"}, {100, ""}}, 376,
+                             "--score 1000 --shot 330:" + Shot("fire.png"));
+    EXPECT_LE(r.Field("score"), 800) << "the hero burns";
+    EXPECT_EQ((1000 - r.Field("score")) % 200, 0);
+    EXPECT_GT(r.Field("score"), 0);
+    // Fire where the block was: warm pixels fill much of its cell.
+    plat::Pixmap picture;
+    ASSERT_TRUE(kwtest::LoadPicture(Shot("fire.png"), picture));
+    int warm = 0;
+    for (int y = 16 * 23; y < 16 * 24; ++y)
+        for (int x = 16 * 2; x < 16 * 3; ++x) {
+            int red, green, blue;
+            kwtest::RgbAt(picture, x, y, red, green, blue);
+            if (red > 200 && blue < 120) ++warm;
+        }
+    EXPECT_GT(warm, 30);
+}
+
+TEST_F(LevelScenario, ALevelThatStartsWithoutPointsStillOffersTheRetryPanel) {
+    const std::string world = World({{1, Level({{2, 25, '3'}}, 0)}});
+    const RunResult r = Play(world, 1, 1, 2, {{350, ""}, {1, "E"}, {100, ""}}, 451);
+    EXPECT_NE(r.Field("frame_number"), 1) << "Escape on the panel left the world";
+}
+
+TEST_F(LevelScenario, ALevelWithoutAStartCellLetsTheHeroInInsideTheField) {
+    // Written directly: the level compiler would refuse it.
+    const std::string world = World({{1, Level({{10, 25, 'A'}})}});
+    const RunResult r = Play(world, 1, 1, 2, {{200, ""}, {300, "LJ"}}, 500, "--trace");
+    const std::vector<Frame> t = Trace(r);
+    ASSERT_GT(t.size(), std::size_t(HERO_COMES));
+    ASSERT_TRUE(t[HERO_COMES].hero);
+    EXPECT_EQ(t[HERO_COMES].x, 16);
+    EXPECT_EQ(t[HERO_COMES].y, 64);
+    // Pushed against the top-left corner of the field he stays on the grid.
+    for (std::size_t f = HERO_COMES; f < t.size(); ++f) {
+        ASSERT_TRUE(t[f].hero);
+        ASSERT_GE(t[f].x, 0);
+        ASSERT_GE(t[f].y, 48);
+        ASSERT_LT(t[f].x, 640 - 16);
+    }
+}
+
+TEST_F(LevelScenario, ThePowerItemEndsAWorldRunTenSecondsAfterItsCapture) {
+    const std::string world = World({{10, Level({{2, 25, '3'}, {4, 25, 'I'}})}});
+    // The capture comes about 16 frames after the hero; 605 frames later the
+    // score is recorded and the fade begins.
+    const RunResult before = Play(world, 1, 10, 0, {{140, ""}, {40, "R"}}, 700);
+    EXPECT_EQ(before.Entry("level_scores", 0, 9), 0);
+    EXPECT_EQ(before.Field("levels_cleared"), 1);
+    EXPECT_EQ(before.Field("score"), 10100);
+    const RunResult r = Play(world, 1, 10, 0, {{140, ""}, {40, "R"}}, 790);
+    EXPECT_EQ(r.Entry("level_scores", 0, 9), 10100);
+    EXPECT_EQ(r.Field("frame_number"), 1) << "the fade is still running";
+    const RunResult later = Play(world, 1, 10, 0, {{140, ""}, {40, "R"}}, 1000);
+    EXPECT_NE(later.Field("frame_number"), 1) << "after level 10: the world is complete";
+}
+
+TEST_F(LevelScenario, TheBossLevelHasNoExitAndNoTimerUntilTheRebuild) {
+    FixtureLevel arena = Level({{2, 25, '3'}, {6, 25, '4'}, {20, 25, '4'}}, 30000, 2);
+    const std::string world = World({{10, arena}});
+    const RunResult r = Play(world, 15, 10, 0, {{150, ""}, {100, "R"}}, 600, "--trace");
+    EXPECT_EQ(r.Field("levels_cleared"), 0) << "the first exit was taken away";
+    EXPECT_EQ(r.Field("score"), 30000) << "no timer, no drain";
+    const std::vector<Frame> t = Trace(r);
+    EXPECT_GT(t.back().x, 6 * 16) << "the hero walked past the first exit's cell";
+}
+
+}  // namespace
