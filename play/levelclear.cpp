@@ -145,8 +145,10 @@ void levelclearText::RecordSingleLevel() {
 }
 
 void levelclearText::ResultPanel() {
-    DrawTitleText("CURRENT LEVEL SCORE", 208, 312, CYAN_SHADOW, CYAN);
-    DrawTitleText("PREVIOUS LEVEL SCORE", 200, 336, CYAN_SHADOW, CYAN);
+    // Kept, so that drawing the panel allocates nothing.
+    static const std::string CURRENT = "CURRENT LEVEL SCORE", PREVIOUS = "PREVIOUS LEVEL SCORE";
+    DrawTitleText(CURRENT, 208, 312, CYAN_SHADOW, CYAN);
+    DrawTitleText(PREVIOUS, 200, 336, CYAN_SHADOW, CYAN);
     if (shown_best_score > temp_hiscore) {
         DrawTitleText("NEW HI-SCORE", 256, 88, YELLOW_SHADOW, YELLOW);
         plat::SetColor(0, 255, 0);

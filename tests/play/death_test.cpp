@@ -50,8 +50,12 @@ TEST_F(Death, TheHeroStandsStillMeltsAndHandsOverToThePanel) {
         d->Update(link);
         ++calls;
         shown.push_back(d->ani_counter);
-        if (calls == 40) EXPECT_EQ(CountOf<kw::fader>(), 0);
-        if (calls == 41) EXPECT_EQ(CountOf<kw::fader>(), 1) << "the screen dims after 40 frames";
+        if (calls == 40) {
+            EXPECT_EQ(CountOf<kw::fader>(), 0);
+        }
+        if (calls == 41) {
+            EXPECT_EQ(CountOf<kw::fader>(), 1) << "the screen dims after 40 frames";
+        }
     }
     EXPECT_EQ(calls, 105);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(shown[std::size_t(i)], 0) << i;

@@ -110,7 +110,9 @@ TEST_F(LevelClear, ASingleLevelRaisesOnlyTheRecordsItBeats) {
         EXPECT_EQ(kw::best_total_gain, c.total_gain) << c.what;
         EXPECT_EQ(kw::best_score_gain, c.best_gain) << c.what;
         EXPECT_EQ(kw::progress_saved, c.saved) << c.what;
-        if (c.best_gain) EXPECT_EQ(kw::best_score_levels[1], 3) << c.what;
+        if (c.best_gain) {
+            EXPECT_EQ(kw::best_score_levels[1], 3) << c.what;
+        }
         EXPECT_EQ(CountOf<kw::levelblackout>(), 0) << "a single level waits for the player";
         // The panel keeps comparing with the old records.
         EXPECT_EQ(b->temp_hiscore, c.old_best) << c.what;

@@ -261,6 +261,29 @@ TEST_F(LevelScenario, ThePowerItemEndsAWorldRunTenSecondsAfterItsCapture) {
     EXPECT_NE(later.Field("frame_number"), 1) << "after level 10: the world is complete";
 }
 
+TEST_F(LevelScenario, TheSecretRoomKeepsTheLevelNumberAndShowsTheWorldsSecret) {
+    // A hidden secret block above the start opens the portal; the room has a
+    // message block above its own start.
+    FixtureLevel room = Level({{20, 25, '3'}, {20, 24, 'c'}}, 100, 5);
+    const std::string world = World({{1, Level({{2, 25, '3'}, {2, 23, 'd'}}, 100, 20)}, {11, room}});
+    const RunResult r = Play(world, 1, 1, 0, {{200, ""}, {15, "J"}, {85, ""}, {15, "J"}, {700, ""}, {15, "J"}, {100, ""}},
+                             1150, "--trace --shot 1060:" + Shot("room.png"));
+    const std::vector<Frame> t = Trace(r);
+    ASSERT_GT(t.size(), std::size_t(1100));
+    EXPECT_FALSE(t[400].hero) << "in the teleport";
+    EXPECT_TRUE(t[1100].hero);
+    EXPECT_EQ(t[1100].x, 320);
+    EXPECT_EQ(r.Field("current_level"), 1) << "the room belongs to the level it was entered from";
+    EXPECT_EQ(r.Field("score"), 100) << "nothing lost in the room";
+    plat::Pixmap picture;
+    ASSERT_TRUE(kwtest::LoadPicture(Shot("room.png"), picture));
+    int red, green, blue;
+    kwtest::RgbAt(picture, 440, 300, red, green, blue);
+    EXPECT_GT(blue, 150) << "the secret text's box";
+    kwtest::RgbAt(picture, 100, 100, red, green, blue);
+    EXPECT_EQ(red + green + blue, 0) << "the room has no background";
+}
+
 TEST_F(LevelScenario, TheBossLevelHasNoExitAndNoTimerUntilTheRebuild) {
     FixtureLevel arena = Level({{2, 25, '3'}, {6, 25, '4'}, {20, 25, '4'}}, 30000, 2);
     const std::string world = World({{10, arena}});

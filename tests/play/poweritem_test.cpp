@@ -124,7 +124,9 @@ TEST_F(PowerItem, TheHurryUpBandOpensBlinksClosesAndGoes) {
         band->Update(link);
         ++calls;
         if ((band->counter % 10) / 5 == 1) ++blinks_shown;
-        if (calls == 12) EXPECT_EQ(band->recHeight, 12);
+        if (calls == 12) {
+            EXPECT_EQ(band->recHeight, 12);
+        }
     }
     EXPECT_EQ(calls, 125) << "12 opening, 100 blinking, 12 closing, one to go";
     EXPECT_EQ(blinks_shown, 50);
