@@ -44,10 +44,42 @@ void AppendRaw(std::string& out, const T& v) {
 
 }  // namespace
 
+std::uint16_t StepKeys(std::uint16_t keys, std::uint8_t buttons, bool down[3], bool hit[3]) {
+    static constexpr std::uint8_t bit[3] = {BTN_LEFT, BTN_RIGHT, BTN_JUMP};
+    std::uint16_t out = 0;
+    for (int b = 0; b < 3; ++b) {
+        const unsigned k = (keys >> (4 * b)) & 15u;
+        unsigned state = k & 3u;
+        bool pending = (k & 4u) != 0;
+        const bool was = (k & 8u) != 0;
+        const bool now = (buttons & bit[b]) != 0;
+        pending = pending || (now && !was);  // the key went down: its hit count grows
+        hit[b] = false;
+        switch (state) {
+        case KEY_UP:
+            // The hit count is asked (and cleared) only in the up state.
+            if (pending) {
+                state = KEY_DOWN;
+                hit[b] = true;
+            }
+            pending = false;
+            break;
+        case KEY_DOWN:
+            if (!now) state = KEY_RELEASED;
+            break;
+        default:  // released: the button is not read in this frame
+            state = KEY_UP;
+            break;
+        }
+        down[b] = state == KEY_DOWN;
+        out = std::uint16_t(out | ((state | (pending ? 4u : 0u) | (now ? 8u : 0u)) << (4 * b)));
+    }
+    return out;
+}
+
 bool HeroPhys::operator==(const HeroPhys& o) const {
     return x == o.x && y == o.y && stun == o.stun && invincibility == o.invincibility &&
-           gravity_counter == o.gravity_counter && g_delay == o.g_delay && bounds == o.bounds &&
-           jump_held == o.jump_held;
+           gravity_counter == o.gravity_counter && g_delay == o.g_delay && bounds == o.bounds && keys == o.keys;
 }
 
 HeroSim::HeroSim(const LevelData& level) : level_(level), hero_(kw::HeroImages::Skip), current_(CELLS) {
@@ -196,7 +228,7 @@ void HeroSim::Restore(const HeroPhys& h, int score, std::uint32_t world_id) {
     s.melting_animation_counter = 0;
     s.freeze_movement = 0;
     s.touched_goal = kw::GOAL_NONE;
-    jump_held_ = h.jump_held;
+    keys_ = h.keys;
     kw::score = score;
     ApplyWorld(world_id);
 }
@@ -212,7 +244,7 @@ HeroPhys HeroSim::Hero() const {
     h.g_delay = std::int8_t(s.g_delay);
     h.bounds = std::uint8_t((s.left_bound & 1) | ((s.right_bound & 1) << 1) | ((s.bottom_bound & 1) << 2) |
                             ((s.top_bound & 1) << 3));
-    h.jump_held = jump_held_;
+    h.keys = keys_;
     h.direction = std::int8_t(s.direction);
     return h;
 }
@@ -261,11 +293,11 @@ StepEvents HeroSim::Step(std::uint8_t buttons) {
     if (!before.empty()) kw::StepGridEffects();
 
     // 2. The hero's timers, then his movement.
-    const bool jump = (buttons & BTN_JUMP) != 0;
-    hero_.input = kw::HeroInput::Buttons((buttons & BTN_LEFT) != 0, (buttons & BTN_RIGHT) != 0, jump && !jump_held_, jump);
+    bool down[3], hit[3];
+    keys_ = StepKeys(keys_, buttons, down, hit);
+    hero_.input = kw::HeroInput::Buttons(down[KEY_LEFT], down[KEY_RIGHT], hit[KEY_JUMP], down[KEY_JUMP]);
     hero_.StepTimers();
     hero_.Movement();
-    jump_held_ = jump ? 1 : 0;
     ev.goal = s.touched_goal;
     // Nothing was collected, burnt or hit (each of those scores or makes an
     // effect): the level is as it was.

@@ -20,6 +20,15 @@ namespace kwcheck {
 // The buttons a player holds in a frame.
 constexpr std::uint8_t BTN_LEFT = 1, BTN_RIGHT = 2, BTN_JUMP = 4;
 
+// The game's controller reads a button once a frame: up, down (hit on the
+// first frame), released for one frame after it is let go, then up again. A
+// press that comes in the released frame is kept and counts one frame later.
+// The hero therefore reads the script's buttons as they are only when every
+// release lasts two frames or more; the search keeps the controller's state
+// so that its ways play back in the game frame for frame.
+constexpr int KEY_LEFT = 0, KEY_RIGHT = 1, KEY_JUMP = 2;
+constexpr int KEY_UP = 0, KEY_DOWN = 1, KEY_RELEASED = 2;
+
 // The hero's moving state, packed (the pictures' counters are left out: they
 // change nothing but the drawing).
 struct HeroPhys {
@@ -29,11 +38,15 @@ struct HeroPhys {
     std::int8_t gravity_counter = 0;
     std::int8_t g_delay = 0;
     std::uint8_t bounds = 0x0F;  // bit 0 left, 1 right, 2 bottom, 3 top
-    std::uint8_t jump_held = 0;  // jump was held in the frame before (a press now is no hit)
     std::int8_t direction = 0;
-    std::uint8_t pad[3] = {0, 0, 0};
+    // The controller's state of left, right and jump, four bits each (see
+    // KEY_* below): what the next frame's buttons will read as.
+    std::uint16_t keys = 0;
+    std::uint8_t pad[2] = {0, 0};
 
     bool Standing() const { return !(bounds & 4) && gravity_counter == 0; }
+    // The state of one button: KEY_UP, KEY_DOWN or KEY_RELEASED.
+    int KeyState(int button) const { return (keys >> (4 * button)) & 3; }
     bool operator==(const HeroPhys& o) const;
 };
 static_assert(sizeof(HeroPhys) == 16);
@@ -69,6 +82,10 @@ struct StepEvents {
     int blocks_hit = 0;        // blocks hit from below
     bool changed = false;      // the grid or the effects changed
 };
+
+// One frame of the controller: the buttons' new state from the old one and
+// the buttons held now; `down` and `hit` get what the hero reads.
+std::uint16_t StepKeys(std::uint16_t keys, std::uint8_t buttons, bool down[3], bool hit[3]);
 
 class HeroSim {
 public:
@@ -108,7 +125,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> world_index_;
     std::unordered_map<std::string, std::uint32_t> phys_index_;
     std::uint32_t world_id_ = 0;
-    std::uint8_t jump_held_ = 0;
+    std::uint16_t keys_ = 0;
     // The current world's changes as a cell -> code table (empty text: none).
     std::vector<std::string> current_;
 };

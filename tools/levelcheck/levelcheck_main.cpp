@@ -44,6 +44,7 @@ const char* const kUsage =
     "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run)\n"
     "  --jobs N             levels checked at once (default: every core)\n"
     "  --max-places N       memory bound of one level's search (default 2000000)\n"
+    "  --positions          with --solution: the hero's place and score after every frame, as comments\n"
     "  --paranoid           compare the whole grid after every frame (slow; finds checker faults)\n"
     "  --quiet              print only failures and the summary\n"
     "Exit status: 0 every check passed, 1 a check failed, 2 bad options,\n"
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
         } else if (a == "--max-places") {
             if (!ParseInt(next(), 1000, INT_MAX, max_places)) return Usage("--max-places needs a count of 1000 or more");
             opt.max_nodes = std::size_t(max_places);
+        } else if (a == "--positions") {
+            opt.positions = true;
         } else if (a == "--paranoid") {
             opt.paranoid = true;
         } else if (a == "--quiet") {

@@ -263,6 +263,16 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
                  " --input FILE --frames " + std::to_string(FRAMES_BEFORE_HERO + route.frames + 400) + " --state\n";
             s += "# the opening transition and the entry portal\n" + std::to_string(FRAMES_BEFORE_HERO) + " -\n";
             s += "# the hero\n" + ScriptLines(route.buttons);
+            if (opt.positions) {
+                HeroSim sim(lv);
+                sim.Restore(sim.StartHero(), ENTRY_SCORE, 0);
+                for (std::size_t i = 0; i < route.buttons.size(); ++i) {
+                    sim.Step(route.buttons[i]);
+                    const HeroPhys h = sim.Hero();
+                    s += "# frame " + std::to_string(i + 1) + " x " + std::to_string(h.x) + " y " + std::to_string(h.y) +
+                         " score " + std::to_string(sim.Score()) + "\n";
+                }
+            }
             r.solution = s;
         }
     } else {

@@ -9,10 +9,12 @@
 
 namespace kwcheck {
 
-// The frames of level play before the hero moves: the opening star
-// transition (102 frames) and the entry portal, which makes the hero in its
-// 40th frame; his first frame of movement reads script entry 141.
-constexpr int FRAMES_BEFORE_HERO = 141;
+// The script entries before the hero's first move. Level play shows the
+// opening star transition for 102 frames, then the entry portal makes the
+// hero in its 40th frame, game frame 141 (from 0), which moves him at once.
+// What a game frame reads was sampled at the end of the frame before, so
+// his first move reads script entry 140.
+constexpr int FRAMES_BEFORE_HERO = 140;
 
 struct CheckOptions {
     LevelSource source;
@@ -21,6 +23,7 @@ struct CheckOptions {
     bool fastest = false;        // the quickest way instead of the one with the most points
     std::size_t max_nodes = 2'000'000;
     std::string runner;          // replay the way through with this kipwren-run
+    bool positions = false;      // with the solution: the hero's place and score after every frame
 };
 
 struct LevelResult {

@@ -34,12 +34,19 @@ struct Key {
     bool operator==(const Key& o) const { return a == o.a && b == o.b; }
 };
 
+// Of the controller's state only jump's tells places apart: it decides
+// whether the next press jumps. Whether left or right was held or let go on
+// the way in changes only a press that follows a release of one frame (it
+// comes a frame late); the situation kept plays on with its own state, so a
+// way found is exact, only some one-frame variants are not tried.
+constexpr std::uint16_t JUMP_KEY_BITS = 0xF00;
+
 Key KeyOf(const HeroPhys& h, std::uint32_t phys) {
     Key k;
     k.a = std::uint64_t(std::uint16_t(h.x)) | (std::uint64_t(std::uint16_t(h.y)) << 16) |
           (std::uint64_t(std::uint16_t(h.stun)) << 32) | (std::uint64_t(std::uint16_t(h.invincibility)) << 48);
     k.b = std::uint64_t(std::uint8_t(h.gravity_counter)) | (std::uint64_t(std::uint8_t(h.g_delay)) << 8) |
-          (std::uint64_t(h.bounds) << 16) | (std::uint64_t(h.jump_held) << 24) | (std::uint64_t(phys) << 32);
+          (std::uint64_t(h.bounds & 15) << 16) | (std::uint64_t(h.keys & JUMP_KEY_BITS) << 20) | (std::uint64_t(phys) << 32);
     return k;
 }
 
@@ -277,7 +284,7 @@ void Searcher::Expand(std::uint32_t index) {
     // Jumps: a fresh press of jump with a direction or none; from every
     // second place of a floor, and from its ends and beside walls.
     const bool edge = edge_ || !(g.hero.bounds & 1) || !(g.hero.bounds & 2);
-    if (g.hero.jump_held == 0 && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge)) {
+    if (g.hero.KeyState(KEY_JUMP) == KEY_UP && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge)) {
         for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT}) {
             sim_.Restore(f.hero, f.score, f.world);
             path_.clear();

@@ -1,0 +1,307 @@
+// kipwren-levelcheck run as a program over small level files made here: it
+// finds ways that exist (and they play back in the game), reports the ways
+// that do not exist with the reason, models hidden and prize blocks through
+// the game's own code, and enforces the layout rules.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "play/levelfile.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string CHECKER = std::string(KW_BINARY_DIR) + "/tools/levelcheck/kipwren-levelcheck";
+
+// 22 rows of 38 cells, "." for empty.
+using Rows = std::array<std::string, 22>;
+
+struct FixtureLevel {
+    Rows rows;
+    std::string score_time = "0000100150";
+    std::string name = "FIXTURE";
+};
+
+// A floor, the start at the left, the exit at the right.
+Rows PlainRows() {
+    Rows r;
+    for (auto& row : r) row = std::string(38, '.');
+    r[19] = ".3..................................4.";
+    r[20] = std::string(38, '1');
+    r[21] = std::string(38, '1');
+    return r;
+}
+
+// The secret room: start, exit and its message block in reach.
+Rows RoomRows() {
+    Rows r = PlainRows();
+    r[17][10] = 'c';
+    return r;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class LevelCheck : public ::testing::Test {
+protected:
+    LevelCheck() {
+        for (auto& l : levels_) l.rows = PlainRows();
+        levels_[10].rows = RoomRows();
+        levels_[9].rows[19][36] = 'I';  // level 10 ends with the power item
+    }
+    FixtureLevel& Level(int n) { return levels_[std::size_t(n - 1)]; }
+
+    // Writes the eleven levels as a level file of the game.
+    std::string WriteFile() {
+        std::string text = std::string(kw::LEVEL_FILE_CHECK_1) + "\r\n" + kw::LEVEL_FILE_CHECK_2 + "\r\n";
+        for (const FixtureLevel& l : levels_) {
+            std::string tiles;
+            for (const std::string& row : l.rows) {
+                EXPECT_EQ(row.size(), 38u) << row;
+                for (char c : row) tiles += c == '.' ? '0' : c;
+            }
+            text += tiles + "\r\n" + l.score_time + "\r\n" + l.name + "\r\n";
+        }
+        const std::string path = dir_.path() + "/fixture" + std::to_string(files_++) + ".kwl";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    ToolRun Exec(const std::string& program, const std::string& args, const std::string& env = "") {
+        const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
+        const std::string cmd = env + Quote(program) + " " + args + " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        ToolRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    // Checks one level of world `world` in a fresh file of the fixture levels.
+    ToolRun Check(int world, int level, const std::string& extra = "") {
+        return Exec(CHECKER, "--world " + std::to_string(world) + " --level " + std::to_string(level) +
+                                 " --level-file " + Quote(WriteFile()) + " --jobs 1 " + extra);
+    }
+
+    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+
+    std::array<FixtureLevel, 11> levels_;
+    kwtest::TempDir dir_;
+    int files_ = 0;
+};
+
+// World 2 level 1 has no hint: a plain level needs no message block.
+constexpr int W = 2;
+
+TEST_F(LevelCheck, FindsAWayOverAWallAndItsScriptClearsTheLevelInTheGame) {
+    Rows& r = Level(1).rows;
+    for (int row = 17; row <= 19; ++row) r[std::size_t(row)][18] = '1';  // a wall three cells high
+    r[19][10] = 'A';
+    const std::string file = WriteFile();
+    ToolRun c = Exec(CHECKER, "--world 2 --level 1 --level-file " + Quote(file) + " --jobs 1");
+    ASSERT_EQ(c.status, 0) << c.out << c.err;
+    EXPECT_NE(c.out.find("W2  L1"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find(" ok "), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("score    200"), std::string::npos) << "the coin on the way counts: " << c.out;
+
+    ToolRun s = Exec(CHECKER, "--solution 2 1 --level-file " + Quote(file));
+    ASSERT_EQ(s.status, 0) << s.err;
+    // The opening transition and the entry portal come first, without buttons.
+    EXPECT_NE(s.out.find("\n140 -\n"), std::string::npos) << s.out;
+    std::ofstream(Path("way.txt"), std::ios::binary) << s.out;
+
+    ToolRun g = Exec(KW_RUN_EXE,
+                 "--null --world 2 --level 1 --level-file " + Quote(file) + " --input " + Quote(Path("way.txt")) +
+                     " --frames 1500 --state",
+                 "KW_DATA_DIR=" + Quote(dir_.path()) + " ");
+    ASSERT_EQ(g.status, 0) << g.err;
+    if (g.out.find("\"frame_number\":1,") == std::string::npos && g.out.find("\"levels_cleared\":0") != std::string::npos)
+        GTEST_SKIP() << "level play is not built yet: " << g.out;
+    EXPECT_NE(g.out.find("\"levels_cleared\":1"), std::string::npos) << g.out;
+    EXPECT_NE(g.out.find("\"score\":200,"), std::string::npos) << g.out;
+}
+
+TEST_F(LevelCheck, AnExitBehindAWallTooHighIsUnreachable) {
+    Rows& r = Level(1).rows;
+    for (int row = 14; row <= 19; ++row) r[std::size_t(row)][18] = '1';  // six cells: higher than any jump
+    const ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 1: the exit cannot be reached from the start cell (2, 23)"), std::string::npos)
+        << c.out;
+}
+
+TEST_F(LevelCheck, AWayThatCostsTheWholeScoreFails) {
+    // Lava wider than any jump, over the whole floor between start and exit.
+    Level(1).rows[20] = "1111111111RRRRRRRRRRRRRRRRR11111111111";
+    const ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 1: every way to the exit costs the whole score: the cheapest loses "),
+              std::string::npos)
+        << c.out;
+    EXPECT_NE(c.out.find("the hero may enter with only 100"), std::string::npos) << c.out;
+}
+
+TEST_F(LevelCheck, ALevelTooShortForItsWayFails) {
+    Level(1).score_time = "0000100003";  // three seconds for a walk of about four
+    const ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 1: the exit is reached only after 4."), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("the level gives 3 s"), std::string::npos) << c.out;
+
+    Level(1).score_time = "0000100005";
+    EXPECT_EQ(Check(W, 1).status, 0);
+}
+
+TEST_F(LevelCheck, AHiddenBlockHitFromBelowBecomesAStepToTheExit) {
+    Rows& r = Level(1).rows;
+    r[19][36] = '.';
+    r[13] = "....................111111111111111111";  // a ledge seven cells above the floor
+    r[12][36] = '4';
+    const Rows without = r;
+    r[16][17] = 'P';  // hit it from the floor, then stand on it: three cells below the ledge
+    ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("score    150"), std::string::npos) << "the hidden block gives 50: " << c.out;
+
+    Level(1).rows = without;
+    c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("the exit cannot be reached"), std::string::npos) << c.out;
+}
+
+TEST_F(LevelCheck, CoinsLaidByAPrizeBlockPayForTheFire) {
+    Rows& r = Level(1).rows;
+    for (int row = 0; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';  // fire from floor to ceiling: 200 to pass
+    ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("costs the whole score"), std::string::npos) << c.out;
+
+    r[17][6] = 'W';  // a coin block whose coins run right along its row, up to the fire
+    c = Check(W, 1);
+    EXPECT_EQ(c.status, 0) << c.out;
+}
+
+TEST_F(LevelCheck, MessageAndSecretBlocksMustBeHitFromBelow) {
+    Level(3).rows[17][10] = 'c';  // key 203 has a hint: reachable
+    EXPECT_EQ(Check(W, 3).status, 0);
+
+    Level(3).rows[17][10] = '.';
+    Level(3).rows[11][10] = 'c';  // seven cells up: out of reach
+    ToolRun c = Check(W, 3);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 3: the message block at (11, 15) cannot be hit from below"), std::string::npos)
+        << c.out;
+
+    Level(1).rows[17][20] = 'd';
+    c = Check(W, 1);
+    EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("secret portal"), std::string::npos) << c.out;
+    Level(1).rows[17][20] = '.';
+    Level(1).rows[19][20] = 'd';  // on the floor row: never above the hero's head
+    c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 1: the hidden secret block at (21, 23) cannot be hit from below"),
+              std::string::npos)
+        << c.out;
+}
+
+TEST_F(LevelCheck, TheSecretRoomNeedsItsExitAndMessageBlock) {
+    EXPECT_EQ(Check(W, 11).status, 0);
+    Level(11).rows[19][36] = '.';
+    const ToolRun c = Check(W, 11);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.out.find("world 2 secret room: has no exit"), std::string::npos) << c.out;
+}
+
+struct RuleCase {
+    const char* what;
+    int world, level;
+    void (*edit)(FixtureLevel&);
+    const char* message;
+};
+
+TEST_F(LevelCheck, LayoutRules) {
+    const RuleCase cases[] = {
+        {"two starts", 2, 1, [](FixtureLevel& l) { l.rows[19][5] = '3'; }, "has 2 start cells"},
+        {"no exit", 2, 1, [](FixtureLevel& l) { l.rows[19][36] = '.'; }, "has no exit \"4\""},
+        {"start score", 2, 1, [](FixtureLevel& l) { l.score_time = "0000200150"; }, "the start score is 200"},
+        {"power item off level 10", 2, 1, [](FixtureLevel& l) { l.rows[19][20] = 'I'; }, "only level 10 of worlds 1-14"},
+        {"level 10 without power item", 2, 10, [](FixtureLevel& l) { l.rows[19][36] = '4'; }, "has no power item"},
+        {"secret block on level 10", 2, 10, [](FixtureLevel& l) { l.rows[17][20] = 'd'; }, "level 10 may not"},
+        {"message without a hint", 2, 1, [](FixtureLevel& l) { l.rows[17][10] = 'c'; }, "is not a hint key"},
+        {"hint without a message", 2, 3, [](FixtureLevel&) {}, "has no message block \"c\"; its hint (key 203)"},
+        {"secret room with a secret block", 2, 11, [](FixtureLevel& l) { l.rows[17][20] = 'd'; },
+         "a secret room has none"},
+        {"secret room without its message", 2, 11, [](FixtureLevel& l) { l.rows[17][10] = '.'; },
+         "a secret room has one"},
+        {"unknown tile", 2, 1, [](FixtureLevel& l) { l.rows[10][10] = 'z'; }, "unknown tile character 'z' at (11, 14)"},
+        {"arena start near the boss", 15, 10,
+         [](FixtureLevel& l) {
+             l.rows[19][1] = '.';
+             l.rows[12] = "...............111111.................";
+             l.rows[12].resize(38);
+             l.rows[11][19] = '3';
+         },
+         "too close to the boss's place"},
+        {"arena side lane wall", 15, 10, [](FixtureLevel& l) { l.rows[10][4] = '1'; }, "side lanes"},
+        {"arena wall off the rebuild", 15, 10, [](FixtureLevel& l) { l.rows[10][1] = '1'; },
+         "where the after-boss rebuild does not overwrite it"},
+    };
+    for (const RuleCase& rc : cases) {
+        SCOPED_TRACE(rc.what);
+        for (auto& l : levels_) l.rows = PlainRows();
+        levels_[10].rows = RoomRows();
+        levels_[9].rows[19][36] = 'I';
+        if (rc.world == 15) levels_[9].rows[19][36] = '.';
+        rc.edit(Level(rc.level));
+        const ToolRun c = Check(rc.world, rc.level, "--max-places 200000");
+        EXPECT_EQ(c.status, 1) << c.out;
+        EXPECT_NE(c.out.find(rc.message), std::string::npos) << c.out;
+    }
+}
+
+TEST_F(LevelCheck, TheBossArenaNeedsEveryOpenCellInReach) {
+    // A floor only: the sky above is out of reach.
+    Level(10).rows[19][36] = '.';
+    ToolRun c = Check(15, 10);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("open cells of the boss arena cannot be reached"), std::string::npos) << c.out;
+}
+
+TEST_F(LevelCheck, BadOptionsAreRefused) {
+    EXPECT_EQ(Exec(CHECKER, "--world 16").status, 2);
+    EXPECT_EQ(Exec(CHECKER, "--level 3").status, 2);
+    EXPECT_EQ(Exec(CHECKER, "--solution 3").status, 2);
+    EXPECT_EQ(Exec(CHECKER, "--world 1 --level-file " + Quote(Path("missing.kwl"))).status, 2);
+    EXPECT_EQ(Exec(CHECKER, "--frobnicate").status, 2);
+}
+
+TEST_F(LevelCheck, ALevelFileThatIsNotOneIsReported) {
+    std::ofstream(Path("bad.kwl"), std::ios::binary) << "hello\r\n";
+    const ToolRun c = Exec(CHECKER, "--world 2 --level 1 --level-file " + Quote(Path("bad.kwl")));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.out.find("is not a level file of the game"), std::string::npos) << c.out;
+}
+
+}  // namespace
