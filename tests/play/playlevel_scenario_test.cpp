@@ -84,6 +84,14 @@ TEST_F(LevelScenario, AWorldRunRecordsTheLevelScoreAndMovesOnToTheNextLevel) {
     EXPECT_EQ(r.Field("start_score"), 200);
 }
 
+TEST_F(LevelScenario, AReplayKeepsTheLevelScoreInTheRunOnly) {
+    const std::string world = World({{1, ExitLevel()}});
+    const RunResult r = Play(world, 1, 1, 1, {{140, ""}, {200, "R"}}, 1200);
+    EXPECT_EQ(r.Field("current_level"), 2);
+    EXPECT_EQ(r.Entry("run_level_scores", 0), 200);
+    EXPECT_EQ(r.Entry("level_scores", 0, 0), 0) << "the world-complete screen judges a replay";
+}
+
 TEST_F(LevelScenario, ASingleLevelRecordsItsScoreAndItsPanelLeavesTheWorld) {
     const std::string world = World({{1, ExitLevel()}});
     // Right to the exit, then Escape on the result panel once it is up.
@@ -92,8 +100,17 @@ TEST_F(LevelScenario, ASingleLevelRecordsItsScoreAndItsPanelLeavesTheWorld) {
     EXPECT_EQ(r.Entry("level_scores", 0, 0), 200);
     EXPECT_EQ(r.Field("score"), 0) << "the world was left";
     EXPECT_NE(r.Field("frame_number"), 1);
-    int red, green, blue;
-    ASSERT_TRUE(kwtest::PixelOf(Shot("panel.png"), 300, 320, red, green, blue));
+    // The result panel was up: its cyan headings under the banner.
+    plat::Pixmap picture;
+    ASSERT_TRUE(kwtest::LoadPicture(Shot("panel.png"), picture));
+    int cyan = 0;
+    for (int y = 312; y < 360; ++y)
+        for (int x = 200; x < 430; ++x) {
+            int red, green, blue;
+            kwtest::RgbAt(picture, x, y, red, green, blue);
+            if (red < 60 && green > 200 && blue > 200) ++cyan;
+        }
+    EXPECT_GT(cyan, 200);
 }
 
 TEST_F(LevelScenario, LosingAllPointsOnLevelOneAsksToRestartTheWorld) {
