@@ -33,7 +33,7 @@ constexpr int SKIP_STATUS = 77;
 
 const char* const kUsage =
     "usage: kipwren-levelcheck [options]\n"
-    "  --world W            check world W only (1-15)\n"
+    "  --world W            check world W only (1-15), or a list of worlds: 1,4,7\n"
     "  --level L            check level L only (1-10, 11 the secret room); needs --world\n"
     "  --level-file FILE    read the levels from FILE instead of the built-in level files\n"
     "                       (one file for the world checked; needs --world)\n"
@@ -155,6 +155,7 @@ std::vector<LevelResult> RunJobs(const std::vector<Job>& todo, const CheckOption
 int main(int argc, char** argv) {
     CheckOptions opt;
     int world = 0, level = 0, jobs = 0, max_places = 0;
+    std::vector<int> worlds;
     int solution_world = 0, solution_level = 0;
     bool report = false, quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -164,7 +165,23 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--world") {
-            if (!ParseInt(next(), 1, WORLDS, world)) return Usage("--world needs a world from 1 to 15");
+            // One world, or several as a list: 1,4,7.
+            const char* list = next();
+            std::string item;
+            bool good = list && *list;
+            for (const char* p = list ? list : ""; good; ++p) {
+                if (*p == ',' || *p == 0) {
+                    int w = 0;
+                    good = ParseInt(item.c_str(), 1, WORLDS, w);
+                    if (good && std::find(worlds.begin(), worlds.end(), w) == worlds.end()) worlds.push_back(w);
+                    item.clear();
+                    if (*p == 0) break;
+                } else {
+                    item += *p;
+                }
+            }
+            if (!good) return Usage("--world needs a world from 1 to 15, or a list of them (1,4,7)");
+            world = worlds.front();
         } else if (a == "--level") {
             if (!ParseInt(next(), 1, SECRET_ROOM, level)) return Usage("--level needs a level from 1 to 11");
         } else if (a == "--level-file") {
@@ -198,6 +215,7 @@ int main(int argc, char** argv) {
         }
     }
     if (level && !world) return Usage("--level needs --world");
+    if (level && worlds.size() > 1) return Usage("--level needs a single --world");
     if (!opt.source.level_file.empty() && !world && !solution_world) return Usage("--level-file needs --world");
     if (!opt.source.level_file.empty() && !plat::FileExists(opt.source.level_file))
         return Usage("cannot read the level file " + opt.source.level_file);
@@ -218,8 +236,11 @@ int main(int argc, char** argv) {
         return r.failures.empty() ? 0 : 1;
     }
 
+    if (worlds.empty())
+        for (int w = 1; w <= WORLDS; ++w) worlds.push_back(w);
+    std::sort(worlds.begin(), worlds.end());
     std::vector<Job> todo;
-    for (int w = world ? world : 1; w <= (world ? world : WORLDS); ++w)
+    for (int w : worlds)
         for (int l = level ? level : 1; l <= (level ? level : SECRET_ROOM); ++l) todo.push_back({w, l});
     const std::vector<LevelResult> results = RunJobs(todo, opt, jobs);
 
@@ -235,7 +256,7 @@ int main(int argc, char** argv) {
     }
 
     // Per world: the rules across its levels and its records.
-    for (int w = world ? world : 1; w <= (world ? world : WORLDS); ++w) {
+    for (int w : worlds) {
         std::vector<const LevelResult*> mine;
         for (const LevelResult& r : results)
             if (r.world == w) mine.push_back(&r);
