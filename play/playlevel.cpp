@@ -425,8 +425,9 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
         else if (!a.box) PauseMenuFrame(a.pause_cursor, s);
         else MessageBoxStep(a);
     }
-    // 17.
-    DeathStep(s);
+    // 17. (Not once a pause-menu action has ended the attempt: the list it
+    // emptied must stay empty for the next screen.)
+    if (!frame_done) DeathStep(s);
     // 18.
     effect_list.Each<transition>([](transition& t, const plat::LinkPtr& link) { t.Draw(link); });
     // 19.

@@ -165,6 +165,23 @@ TEST_F(LevelScenario, ThePauseMenuRetriesOrLeavesAfterItsStarHasClosed) {
     EXPECT_NE(r.Field("frame_number"), 1);
 }
 
+TEST_F(LevelScenario, APauseRetryWithoutAStoredScoreStartsAFreshAttempt) {
+    // A single level 2 whose level 1 has no stored score: the retry's score is
+    // 0, so the reload takes the file's start score; nothing of the attempt
+    // that was left follows into the new one.
+    const std::string world = World({{2, kwtest::StillLevel(300)}});
+    const int retry_starts = 160 + 1 + 10 + 1 + 10 + 1 + 101;
+    const int later = retry_starts + 300;
+    const RunResult r = Play(world, 1, 2, 2, {{160, ""}, {1, "S"}, {10, ""}, {1, "D"}, {10, ""}, {1, "J"}}, later,
+                             "--shot " + std::to_string(later) + ":" + Shot("fresh.png"));
+    EXPECT_EQ(r.Field("frame_number"), 1);
+    EXPECT_EQ(r.Field("score"), 300);
+    EXPECT_NE(r.LastLine().find("\"hero\":{"), std::string::npos);
+    int red, green, blue;
+    ASSERT_TRUE(kwtest::PixelOf(Shot("fresh.png"), 320, 100, red, green, blue));
+    EXPECT_GT(red + green + blue, 300) << "the screen is not dimmed by a death panel";
+}
+
 TEST_F(LevelScenario, HurryUpComesAtTwentySecondsOverTheBottomBar) {
     const std::string world = World({{1, Level({{2, 25, '3'}}, 100, 21)}});
     // The timer starts with the hero; the 61st step takes the 21st second.
