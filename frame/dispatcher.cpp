@@ -12,6 +12,7 @@
 #include "play/effects.h"
 #include "play/levelgrid.h"
 #include "play/playlevel.h"
+#include "play/records.h"
 #include "screens/standin.h"
 
 namespace kw {
@@ -35,7 +36,7 @@ ScreenTable GameScreens() {
     t.intro_scene = [] { standin::PassThrough(7); };
     t.boss_scene = [] { standin::PassThrough(1); };
     t.ending_scene = [] { standin::PassThrough(9); };
-    t.check_score_master = [] {};
+    t.check_score_master = CheckScoreMaster;
     t.congrats = [] { standin::PassThrough(9); };
     t.retro_levels = [](int version) { return standin::CreateClassicGame(version); };
     t.controls_welcome = [] { standin::PassThrough(3); };
