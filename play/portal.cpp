@@ -117,7 +117,9 @@ int playerExiting::Update(const plat::LinkPtr& link) {
         counter += 1;
         plat::SetScale(1, 1);
         DrawImageFrame(image, x, y, anim_index);
-    } else if (counter == 100) {
+    }
+    // The hundredth spin is also the last: the flash comes in the same frame.
+    if (counter == 100) {
         itemstarflash::Create(int(std::trunc(x)), int(std::trunc(y)));
         RemoveThrough(link);
         glitterNEW::Destroy(0);

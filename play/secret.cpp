@@ -8,6 +8,7 @@
 #include "frame/screen.h"
 #include "frame/sound.h"
 #include "platform/draw.h"
+#include "play/blocks.h"
 #include "play/hero.h"
 #include "play/levelfile.h"
 #include "play/levelgrid.h"
@@ -75,6 +76,14 @@ int TeleportPortal::Create(int x, int y) {
 }
 
 int TeleportPortal::LoadSecretLevel() {
+    // Blocks still bumping, walkers still laying and reveals still opening
+    // belong to the level being left: the room must not get their tiles.
+    effect_list.Walk([](const plat::ObjectPtr& o, const plat::LinkPtr& link) {
+        const plat::Object* e = o.get();
+        if (dynamic_cast<const hitblock*>(e) || dynamic_cast<const prizeAdder*>(e) ||
+            dynamic_cast<const SecretReveal*>(e))
+            link->Remove();
+    });
     current_level = SECRET_ROOM_LEVEL;
     int col = 0, row = 0, time = 0;
     ReadLevelFile(col, row, time);

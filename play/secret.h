@@ -60,7 +60,8 @@ public:
     static int Create(int x, int y);
     virtual int Update(const plat::LinkPtr& link);
     // Reads the world's secret room into level_grid and aims the glide at
-    // its start cell.
+    // its start cell. The bumped blocks, prize walkers and reveals of the
+    // level left behind go first, so that none of them writes into the room.
     virtual int LoadSecretLevel();
 
     // Update without drawing.

@@ -62,6 +62,22 @@ TEST_F(Blast, RetilesGlassLeftStandingAtTheEdgeOfTheRadius) {
     EXPECT_EQ(kw::level_grid[16][10][1], kw::AutoTileFrame(16, 10, "2"));
 }
 
+TEST_F(Blast, OnlyTheElevenByElevenCellsAroundItsCellAreTested) {
+    // A blast at (175, 175) lies in cell (10, 10). The cells six columns or
+    // rows to the right and below have their corners at 256, only 81 pixels
+    // away along the axis, yet they are beyond the five cells searched.
+    for (int c = 4; c <= 16; ++c) Put(c, 10, "2");
+    for (int r = 4; r <= 16; ++r) Put(10, r, "2");
+    auto boom = Boom(175, 175);
+    boom->Update(nullptr);
+    for (int c = 5; c <= 15; ++c) EXPECT_EQ(At(c, 10), c == 5 ? "2" : "0") << "column " << c;
+    EXPECT_EQ(At(16, 10), "2") << "inside the radius, outside the search";
+    EXPECT_EQ(At(10, 16), "2");
+    EXPECT_EQ(At(10, 15), "0");
+    EXPECT_EQ(At(4, 10), "2");
+    EXPECT_EQ(boom->HitsTarget(16 * 16, 10 * 16), 1) << "(256, 160) is 82.4 pixels away";
+}
+
 TEST_F(Blast, TheBorderAndCellsOutsideTheFieldAreNeverChanged) {
     Put(0, 6, "2");
     Put(5, 3, "2");

@@ -100,6 +100,13 @@ TEST_F(HeroCollision, SpikesBounceOnEveryLandingAndCostOnlyWhileTheScoreIsAboveZ
 TEST_F(HeroCollision, AHiddenBlockStraightAboveIsHitFromBelow) {
     Put(10, 22, "P");
     auto hero = StandingHero(152);  // centre x 160, in column 10
+    // The hit ends the rise at once: in the same frame he starts to fall.
+    Step(*hero, Jump(true));
+    for (int f = 0; f < 30 && At(10, 22) == "P"; ++f) Step(*hero, Jump(false));
+    ASSERT_EQ(At(10, 22), "Pr");
+    EXPECT_EQ(hero->gravity_counter, 1);
+    // Nothing pushes a hero who no longer rises: his head stays a pixel inside.
+    EXPECT_EQ(hero->y, 23 * 16 - 1);
     FullJump(*hero);
     EXPECT_EQ(At(10, 22), "Pr");
     EXPECT_EQ(kw::score, 1050);
@@ -159,6 +166,40 @@ TEST_F(HeroCollision, TheSidewaysSearchReachesFivePixelsFromTheCentre) {
     }
 }
 
+TEST_F(HeroCollision, NoSidewaysSearchUnderASolidCellOrWithoutACeiling) {
+    // A wall straight above his centre hides the prize block beside it.
+    Put(9, 24, "1");
+    Put(10, 24, "N", "0");
+    auto hero = StandingHero(151);  // centre 159 under the wall, right probe 164 under the block
+    ASSERT_EQ(hero->top_bound, 1);
+    EXPECT_FALSE(hero->HeadHitBlock().has_value());
+    Step(*hero, Jump(true));
+    Step(*hero, Jump(false), 10);
+    EXPECT_EQ(At(10, 24), "N");
+    EXPECT_EQ(kw::score, 1000);
+    // With nothing solid above his head the search does not look aside.
+    hero->top_bound = 0;
+    Put(9, 24, "0");
+    EXPECT_FALSE(hero->HeadHitBlock().has_value());
+    hero->top_bound = 1;
+    EXPECT_TRUE(hero->HeadHitBlock().has_value());
+}
+
+TEST_F(HeroCollision, OneCollisionLowersAHeadDeepInTheCeilingAtMostSixteenPixels) {
+    Row(20, 1, 38, "1");
+    Row(21, 1, 38, "1");
+    auto hero = Hero(100, 21 * 16 - 4);  // his head 20 pixels deep in the ceiling
+    hero->gravity_counter = -4;
+    hero->Collision();
+    EXPECT_EQ(hero->y, 21 * 16 - 4 + 16);
+    // Wedged there (his feet are inside the ceiling too), he stopped
+    // rising; rising again, the next collision finishes the push.
+    EXPECT_EQ(hero->gravity_counter, 0);
+    hero->gravity_counter = -4;
+    hero->Collision();
+    EXPECT_EQ(hero->y, 22 * 16);
+}
+
 TEST_F(HeroCollision, ABlockFoundBesideTheHeadIsActivatedInItsOwnCell) {
     Put(10, 24, "N", "1");
     auto hero = StandingHero(150);
@@ -198,6 +239,57 @@ TEST_F(HeroCollision, JumpingFromInsideAHiddenBlockRisesOutWithoutHittingIt) {
     FullJump(*hero);
     EXPECT_EQ(At(10, 25), "P");
     EXPECT_EQ(kw::score, before);
+}
+
+TEST_F(HeroCollision, AJumpInsideAHiddenBlockUnderAWallDoesNotSinkIntoTheFloor) {
+    // He walked into the hidden block (10, 25) from the side; a wall lies on
+    // top of it. The ceiling push-down meets the hidden block with the floor
+    // right under it and stops there instead of pushing him into the floor.
+    Put(10, 25, "P");
+    Put(10, 24, "1");
+    Put(11, 24, "1");
+    auto hero = StandingHero(160);
+    ASSERT_EQ(hero->top_bound, 1);
+    for (int f = 0; f < 60; ++f) {
+        Step(*hero, Jump(f == 0));
+        ASSERT_LE(hero->y, FLOOR_Y) << "frame " << f;
+        ASSERT_GE(hero->y, FLOOR_Y - 4) << "frame " << f;
+    }
+    EXPECT_EQ(hero->y, FLOOR_Y);
+    EXPECT_TRUE(Standing(*hero));
+    EXPECT_EQ(At(10, 25), "P");
+    EXPECT_EQ(kw::score, 1000);
+}
+
+TEST_F(HeroCollision, TheFourItemPointsAreTouchedInTheirOrder) {
+    // The hero at (150, 392): his points (4, 4), (4, 11), (11, 4), (11, 11)
+    // fall in the cells (9, 24), (9, 25), (10, 24), (10, 25). A fire touched
+    // before the exit takes the last 200 points and the exit stays shut; the
+    // exit touched first lets him out before the fire burns.
+    struct Case {
+        int fire_col, fire_row, exit_col, exit_row;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {9, 24, 10, 25, false}, {10, 25, 9, 24, true},  // first and last point
+        {9, 25, 10, 24, false}, {10, 24, 9, 25, true},  // second and third
+        {9, 24, 9, 25, false},  {10, 24, 10, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fire at " + std::to_string(c.fire_col) + "," + std::to_string(c.fire_row));
+        kw::effect_list.Clear();
+        kw::input_blocked = 0;
+        Room();
+        Put(c.fire_col, c.fire_row, "Q");
+        Put(c.exit_col, c.exit_row, "4");
+        auto hero = Hero(150, 392, true);
+        kw::score = 150;
+        hero->Collision();
+        EXPECT_EQ(kw::score, -50) << "the fire burns either way";
+        EXPECT_EQ(At(c.fire_col, c.fire_row), "0");
+        EXPECT_EQ(kw::effect_list.Contains(hero.get()), !c.leaves);
+        EXPECT_EQ(hero->touched_goal, c.leaves ? kw::GOAL_EXIT : kw::GOAL_NONE);
+    }
 }
 
 TEST_F(HeroCollision, MessageAndSecretBlocksGiveNoScore) {

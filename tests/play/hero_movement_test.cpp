@@ -63,6 +63,25 @@ TEST_F(HeroMovement, ReleasingJumpAfterOneFrameRisesFourteenPixels) {
     EXPECT_EQ(JumpAndLand(*hero, 1).rise, 14);
 }
 
+TEST_F(HeroMovement, AJumpReleasedAtOnceRisesTheSameInEveryGravityButTheLightest) {
+    // Each cut adds 6 / gravity_delay and drops the fraction toward zero, so
+    // from -4 the heavy worlds climb -3, -2, -1, 0 like the default one; in
+    // world 11 one cut from -4 gives -1 and the next one a fall.
+    struct Case {
+        int world;
+        int rise;
+    };
+    for (const Case c : {Case{1, 14}, Case{6, 14}, Case{14, 14}, Case{11, 9}}) {
+        SCOPED_TRACE("world " + std::to_string(c.world));
+        kw::current_world = c.world;
+        auto hero = StandingHero(100);
+        const JumpResult jump = JumpAndLand(*hero, 1);
+        EXPECT_EQ(jump.rise, c.rise);
+        EXPECT_EQ(hero->y, FLOOR_Y);
+        EXPECT_TRUE(Standing(*hero));
+    }
+}
+
 TEST_F(HeroMovement, InTheLightWorldOneCutTurnsTheRiseIntoAFall) {
     kw::current_world = 11;
     auto hero = StandingHero(100);
@@ -179,6 +198,7 @@ TEST_F(HeroMovement, CeilingCornerAssistLinesTheHeroUpWithAGapOnTheJumpFrame) {
     ASSERT_EQ(hero->top_bound, 1);
     Step(*hero, Jump(true));
     EXPECT_EQ(hero->x, 160);
+    EXPECT_EQ(hero->y, FLOOR_Y - 4) << "the first frame of a jump moves him even under a ceiling";
     for (int f = 0; f < 30; ++f) Step(*hero, Jump(false));
     EXPECT_LT(hero->y, StandingOn(24)) << "he rose through the gap";
 
@@ -188,6 +208,47 @@ TEST_F(HeroMovement, CeilingCornerAssistLinesTheHeroUpWithAGapOnTheJumpFrame) {
     auto other = StandingHero(155);
     Step(*other, Jump(true));
     EXPECT_EQ(other->x, 155);
+}
+
+TEST_F(HeroMovement, CeilingCornerAssistNeedsEachOfItsFiveCells) {
+    // The hero at x 155 under row 24: x - 8 lies in column 9, x + 8 in the
+    // gap column 10, x + 24 in column 11; y - 1 in row 24, y in his own row 25.
+    // Each case changes a cell or two of the picture; the cells are tested
+    // as from the side, so hidden blocks count as open.
+    struct Cell {
+        int col, row;
+        const char* code;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+        int x_after;
+    };
+    const Case cases[] = {
+        {"all five as needed", {}, 160},
+        {"no ceiling on the near side", {{9, 24, "0"}}, 155},
+        {"a hidden block is no ceiling", {{9, 24, "P"}}, 155},
+        {"no gap above his centre", {{10, 24, "1"}}, 155},
+        {"a hidden block in the gap is open", {{10, 24, "P"}}, 160},
+        {"even with his head inside a hidden block", {{10, 24, "P"}, {10, 25, "P"}}, 160},
+        {"no ceiling on the far side", {{11, 24, "0"}}, 155},
+        {"a wall at his head on the near side", {{9, 25, "1"}}, 155},
+        {"a wall at his head on the far side", {{11, 25, "1"}}, 155},
+        {"a hidden block at his head is open", {{11, 25, "P"}}, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room();
+        Row(24, 1, 38, "1");
+        Put(10, 24, "0");
+        for (const Cell& cell : c.cells) Put(cell.col, cell.row, cell.code);
+        // Standing under the ceiling, as the last frame's collision left him.
+        auto hero = Hero(155, FLOOR_Y);
+        hero->bottom_bound = 0;
+        hero->top_bound = 1;
+        Step(*hero, Jump(true));
+        EXPECT_EQ(hero->x, c.x_after);
+    }
 }
 
 TEST_F(HeroMovement, CeilingCornerAssistActsOnlyWhenTheCeilingTouchesHisHead) {
@@ -243,6 +304,36 @@ TEST_F(HeroMovement, ConveyorsCarryAStandingHeroAndAStunnedOne) {
     Step(*other, Jump(true));
     Step(*other, Jump(false), 5);
     EXPECT_EQ(other->x, x);
+}
+
+TEST_F(HeroMovement, EachBeltCarriesWithEitherFootOnItUnlessAWallStopsHim) {
+    // One belt cell at column 10 (x 160..175) in the floor row. His feet are
+    // x + 2 and x + 13: at x 170 only the left foot is on it, at x 150 only
+    // the right one.
+    struct Case {
+        const char* belt;
+        int x;
+        int wall_col;  // a wall in his row, 0 for none
+        int moved;
+    };
+    const Case cases[] = {
+        {"J", 170, 0, -2}, {"J", 150, 0, -2}, {"L", 170, 0, -2}, {"L", 150, 0, -2},
+        {"K", 170, 0, 2},  {"K", 150, 0, 2},  {"M", 170, 0, 2},  {"M", 150, 0, 2},
+        // Pressed 2 pixels into a wall on the side the belt runs to.
+        {"J", 158, 9, 0},  {"K", 162, 11, 0},
+        // Only the cells under his feet count.
+        {"K", 144, 0, 0},  {"K", 176, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.belt) + " at x " + std::to_string(c.x));
+        Room();
+        Put(10, 26, c.belt);
+        if (c.wall_col) Put(c.wall_col, 25, "1");
+        auto hero = Hero(c.x, FLOOR_Y);
+        Idle(*hero);
+        EXPECT_EQ(hero->x, c.x + c.moved);
+        EXPECT_EQ(hero->y, FLOOR_Y);
+    }
 }
 
 TEST_F(HeroMovement, AStunnedHeroCannotJumpAndAnyRiseIsCut) {

@@ -111,14 +111,22 @@ TEST_F(ExitingFigure, SpinsFor100FramesWithGlitterThenFlashesAndGoes) {
     EXPECT_EQ(glitter->x, 144);
     EXPECT_EQ(glitter->y, 304);
     EXPECT_EQ(figure->anim_index, 1);
-    for (int f = 2; f <= 100; ++f) kw::UpdateEffects();
-    EXPECT_EQ(figure->counter, 100);
+    for (int f = 2; f <= 99; ++f) kw::UpdateEffects();
+    EXPECT_EQ(figure->counter, 99);
     EXPECT_EQ(CountOf<kw::playerExiting>(), 1);
     EXPECT_EQ(CountOf<kw::itemstarflash>(), 0);
+    EXPECT_EQ(glitter->stop, 0);
+    // The hundredth frame shows the last spin and the flash, and the figure goes.
     kw::UpdateEffects();
     EXPECT_EQ(CountOf<kw::playerExiting>(), 0);
     EXPECT_EQ(CountOf<kw::itemstarflash>(), 1);
+    auto flash = FirstOf<kw::itemstarflash>();
+    EXPECT_EQ(flash->x, 160);
+    EXPECT_EQ(flash->y, 320);
     EXPECT_EQ(glitter->stop, 1);
+    // Called again by mistake, it flashes no second time.
+    figure->Update(nullptr);
+    EXPECT_EQ(CountOf<kw::itemstarflash>(), 1);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "frame/runner_settings.h"
+#include "play/blocks.h"
 #include "play/effects_support.h"
 #include "play/hero_support.h"
 #include "play/levelfile.h"
 #include "play/secret.h"
+#include "play/stars.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -93,6 +95,27 @@ TEST_F(SecretRoom, TheTeleportLoadsTheRoomOnceAndMakesTheHeroAtItsStartAfter470F
     EXPECT_EQ(hero->y, 10 * 16);
     EXPECT_EQ(teleport->x_dist, 20 * 16 + 8 - (5 * 16 + 8));
     EXPECT_EQ(teleport->y_dist, 10 * 16 + 8 - (20 * 16 + 8));
+}
+
+TEST_F(SecretRoom, BlocksAndWalkersOfTheLevelLeftNeverWriteIntoTheRoom) {
+    // A long chain can still be laying coins when the room is loaded.
+    WriteWorldFile(20, 10);
+    kw::prizeCoin::Create(5 * 16, 20 * 16, 1);
+    kw::emptyBlock::Create(8 * 16, 8 * 16, 0);
+    kw::SecretReveal::Create(12 * 16 + 10, 12 * 16 + 10);
+    kw::itemstar::Create(100, 100);  // a picture only: it stays
+    kw::TeleportPortal::Create(88, 328);
+    auto teleport = FirstOf<kw::TeleportPortal>();
+    teleport->counter = 199;
+    teleport->Step(kw::effect_list.FindLink(teleport.get()));
+    EXPECT_EQ(CountOf<kw::prizeAdder>(), 0);
+    EXPECT_EQ(CountOf<kw::hitblock>(), 0);
+    EXPECT_EQ(CountOf<kw::SecretReveal>(), 0);
+    EXPECT_EQ(CountOf<kw::itemstar>(), 1);
+    EXPECT_EQ(CountOf<kw::TeleportPortal>(), 1);
+    for (int f = 0; f < 100; ++f) kw::UpdateEffects();
+    for (int c = 1; c <= 38; ++c)
+        for (int r = 4; r <= 25; ++r) EXPECT_EQ(At(c, r), c == 1 && r == 4 ? "H" : "0") << c << "," << r;
 }
 
 TEST_F(SecretRoom, TheRoomsSongFadesInAsTheTunnelStartsToClose) {
