@@ -44,6 +44,8 @@ const char* const kUsage =
     "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run)\n"
     "  --jobs N             levels checked at once (default: every core)\n"
     "  --max-places N       memory bound of one level's search (default 2000000)\n"
+    "  --map                draw each level with the cells the hero reaches: + reached, . never,\n"
+    "                       * a tile reached (collected, burnt or passed)\n"
     "  --positions          with --solution: the hero's place and score after every frame, as comments\n"
     "  --paranoid           compare the whole grid after every frame (slow; finds checker faults)\n"
     "  --quiet              print only failures and the summary\n"
@@ -204,6 +206,8 @@ int main(int argc, char** argv) {
         } else if (a == "--max-places") {
             if (!ParseInt(next(), 1000, INT_MAX, max_places)) return Usage("--max-places needs a count of 1000 or more");
             opt.max_nodes = std::size_t(max_places);
+        } else if (a == "--map") {
+            opt.map = true;
         } else if (a == "--positions") {
             opt.positions = true;
         } else if (a == "--paranoid") {
@@ -250,6 +254,7 @@ int main(int argc, char** argv) {
         if (!quiet) std::printf("%s\n", LevelLine(r).c_str());
         for (const std::string& n : r.notes)
             if (!quiet) std::printf("    note: %s\n", n.c_str());
+        if (!r.map.empty()) std::printf("%s", r.map.c_str());
         failures.insert(failures.end(), r.failures.begin(), r.failures.end());
         skipped += r.replay_skipped ? 1 : 0;
         replayed += r.replayed ? 1 : 0;

@@ -44,6 +44,11 @@ int CellValue(const std::string& code) {
     return 0;
 }
 
+bool IsSolid(const std::string& code) {
+    return code == "1" || code == "2" || code == "J" || code == "K" || code == "L" || code == "M" || code == "N" ||
+           code == "O" || code == "V" || code == "c";
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -226,6 +231,21 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     r.has_goal = true;
     so.max_frames = room ? LONG_FRAMES : lv.time * FRAMES_PER_SECOND;
     const SearchOutcome out = Search(lv, so);
+    if (opt.map) {
+        // "+" an empty cell the hero's middle reaches, "." one it never
+        // reaches; other cells show their tile, lower case "x" where a tile
+        // was reached (collected, burnt or passed).
+        for (int row = 4; row <= 25; ++row) {
+            for (int c = 1; c <= 38; ++c) {
+                const std::string& code = lv.grid[c][row][0];
+                const bool reached = out.cells_touched.count(c * kw::GRID_ROWS + row) != 0;
+                if (code == "0") r.map += reached ? '+' : '.';
+                else if (reached && !IsSolid(code)) r.map += '*';
+                else r.map += code.size() == 1 ? code[0] : code == "11" ? 'T' : '?';
+            }
+            r.map += '\n';
+        }
+    }
     r.nodes = out.nodes;
     r.steps = out.steps;
     r.seconds = out.seconds;
@@ -360,7 +380,7 @@ std::string LevelResult::Serialize() const {
       << "\nsecret_reached=" << secret_reached << "\nsecret_frames=" << secret_frames << "\nnodes=" << nodes
       << "\nsteps=" << steps << "\nseconds=" << seconds << "\nreplayed=" << replayed
       << "\nreplay_skipped=" << replay_skipped << "\nreplay_score=" << replay_score
-      << "\nsolution=" << Escape(solution) << "\n";
+      << "\nsolution=" << Escape(solution) << "\nmap=" << Escape(map) << "\n";
     for (const std::string& f : failures) o << "failure=" << Escape(f) << "\n";
     for (const std::string& n : notes) o << "note=" << Escape(n) << "\n";
     return o.str();
@@ -399,6 +419,7 @@ LevelResult LevelResult::Deserialize(const std::string& text) {
         else if (k == "replay_skipped") r.replay_skipped = num() != 0;
         else if (k == "replay_score") r.replay_score = int(num());
         else if (k == "solution") r.solution = Unescape(v);
+        else if (k == "map") r.map = Unescape(v);
         else if (k == "failure") r.failures.push_back(Unescape(v));
         else if (k == "note") r.notes.push_back(Unescape(v));
     }
@@ -472,7 +493,7 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
     char buf[256];
     std::snprintf(buf, sizeof buf, "World %d (%s)\n", s.world, kw::world_names[s.world - 1]);
     t += buf;
-    t += "  level name              time  fastest  way score  estimate  secret      messages\n";
+    t += "  level name              time  fastest  way score  estimate  in reach / in level  secret  messages\n";
     std::vector<const LevelResult*> sorted(levels.begin(), levels.end());
     std::sort(sorted.begin(), sorted.end(), [](const LevelResult* a, const LevelResult* b) { return a->level < b->level; });
     for (const LevelResult* r : sorted) {
@@ -480,12 +501,14 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
         const std::string secret = !r->has_secret ? "-" : r->secret_reached ? Seconds(r->secret_frames) : "NO";
         const std::string msgs = r->messages ? std::to_string(r->messages_reached) + "/" + std::to_string(r->messages) : "-";
         if (r->has_goal)
-            std::snprintf(buf, sizeof buf, "  %5s %-16s %4d %8s %10d %9d  %-10s  %s%s\n", lvl.c_str(), r->name.c_str(),
-                          r->time, r->goal_found ? Seconds(r->fastest_frames).c_str() : "NONE", r->route_score,
-                          r->estimate, secret.c_str(), msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4d %8s %10d %9d  %8d / %8d  %-6s  %s%s\n", lvl.c_str(),
+                          r->name.c_str(), r->time, r->goal_found ? Seconds(r->fastest_frames).c_str() : "NONE",
+                          r->route_score, r->estimate, r->reachable_value, r->total_value, secret.c_str(), msgs.c_str(),
+                          r->failures.empty() ? "" : "  FAIL");
         else
-            std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %10s %9s  %-10s  %s%s\n", lvl.c_str(), r->name.c_str(),
-                          "-", "arena", "-", "-", secret.c_str(), msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %10s %9s  %8s / %8d  %-6s  %s%s\n", lvl.c_str(),
+                          r->name.c_str(), "-", "arena", "-", "-", "-", r->total_value, secret.c_str(), msgs.c_str(),
+                          r->failures.empty() ? "" : "  FAIL");
         t += buf;
     }
     auto margin = [](long long v, int d) {

@@ -24,6 +24,7 @@ struct CheckOptions {
     std::size_t max_nodes = 2'000'000;
     std::string runner;          // replay the way through with this kipwren-run
     bool positions = false;      // with the solution: the hero's place and score after every frame
+    bool map = false;            // draw where the hero can go
 };
 
 struct LevelResult {
@@ -48,6 +49,7 @@ struct LevelResult {
     std::size_t nodes = 0, steps = 0;
     double seconds = 0;
     std::string solution;          // the input script
+    std::string map;               // the field with the cells the hero reaches
     // The replay through the runner.
     bool replayed = false;
     bool replay_skipped = false;   // the runner cannot play levels yet

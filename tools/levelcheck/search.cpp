@@ -170,7 +170,7 @@ void Searcher::Arrive(int t) {
         // A better way in (more points, or sooner with as many): take it, and
         // look again from here unless this place was looked at often enough.
         if (old.score > score) return;
-        if (old.expansions >= 2) return;
+        if (old.expansions >= 4) return;
     }
     Ground g;
     g.hero = h;
