@@ -145,10 +145,16 @@ TEST_F(LevelCheck, FindsAWayOverAWallAndItsScriptClearsTheLevelInTheGame) {
 TEST_F(LevelCheck, AnExitBehindAWallTooHighIsUnreachable) {
     Rows& r = Level(1).rows;
     for (int row = 14; row <= 19; ++row) r[std::size_t(row)][18] = '1';  // six cells: higher than any jump
-    const ToolRun c = Check(W, 1);
+    r[19][30] = 'A';
+    const ToolRun c = Check(W, 1, "--map");
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find("world 2 level 1: the exit cannot be reached from the start cell (2, 23)"), std::string::npos)
         << c.out;
+    // The map: the floor before the wall is reached, the coin and the exit
+    // behind it are not, and the sky above the reach of a jump is not.
+    const std::string floor = std::string(18, '+') + "1" + std::string(11, '.') + "A.....4.";
+    EXPECT_NE(c.out.find("\n" + floor + "\n"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("\n" + std::string(38, '.') + "\n"), std::string::npos) << c.out;
 }
 
 TEST_F(LevelCheck, AWayThatCostsTheWholeScoreFails) {
@@ -192,7 +198,8 @@ TEST_F(LevelCheck, AHiddenBlockHitFromBelowBecomesAStepToTheExit) {
 
 TEST_F(LevelCheck, CoinsLaidByAPrizeBlockPayForTheFire) {
     Rows& r = Level(1).rows;
-    for (int row = 0; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';  // fire from floor to ceiling: 200 to pass
+    r[15] = std::string(38, '1');  // a low cave: less to search
+    for (int row = 16; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';  // fire from floor to ceiling: 200 to pass
     ToolRun c = Check(W, 1);
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find("costs the whole score"), std::string::npos) << c.out;
@@ -200,6 +207,11 @@ TEST_F(LevelCheck, CoinsLaidByAPrizeBlockPayForTheFire) {
     r[17][6] = 'W';  // a coin block whose coins run right along its row, up to the fire
     c = Check(W, 1);
     EXPECT_EQ(c.status, 0) << c.out;
+    // The walker's coins are seen where it lays them, far from the hero: a
+    // search that compares the whole grid after every frame finds the same.
+    const ToolRun p = Check(W, 1, "--paranoid");
+    EXPECT_EQ(p.status, 0) << p.out;
+    EXPECT_EQ(p.out.substr(0, p.out.find('[')), c.out.substr(0, c.out.find('['))) << p.out << c.out;
 }
 
 TEST_F(LevelCheck, MessageAndSecretBlocksMustBeHitFromBelow) {
