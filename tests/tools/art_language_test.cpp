@@ -2,6 +2,7 @@
 // sources make strips of the right size, bad ones are refused with the file
 // and line at fault and write nothing, and no picture ever holds the mask
 // colour.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -189,7 +190,14 @@ TEST_P(ArtLanguageBad, IsRefusedWithFileAndLineAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Path("o.png"))) << b.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(ArtLanguage, ArtLanguageBad, ::testing::ValuesIn(kBad));
+// Each case is named after what it shows, so a failure reads in words.
+std::string CaseName(const ::testing::TestParamInfo<BadSource>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ArtLanguage, ArtLanguageBad, ::testing::ValuesIn(kBad), CaseName);
 
 TEST_F(ArtLanguage, RefusesToWriteTheMaskColourEvenFromAnImportedPicture) {
     plat::Pixmap m(2, 2, plat::MakePixel(255, 10, 20, 30));
