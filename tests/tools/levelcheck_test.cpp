@@ -295,10 +295,30 @@ TEST_F(LevelCheck, LayoutRules) {
 
 TEST_F(LevelCheck, TheBossArenaNeedsEveryOpenCellInReach) {
     // A floor only: the sky above is out of reach.
-    Level(10).rows[19][36] = '.';
+    Rows& r = Level(10).rows;
+    r[19][36] = '.';
     ToolRun c = Check(15, 10);
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find("open cells of the boss arena cannot be reached"), std::string::npos) << c.out;
+
+    // Platforms up to the ceiling, through gaps in the middle; mid-height
+    // walls only where the rebuild overwrites them, the side lanes free.
+    auto platform = [&](int row, int first, int last, int gap_first, int gap_last, char tile) {
+        for (int col = first; col <= last; ++col)
+            if (col < gap_first || col > gap_last) r[std::size_t(row)][std::size_t(col)] = tile;
+    };
+    platform(16, 9, 28, 99, 99, '1');
+    platform(12, 7, 30, 17, 20, '1');
+    platform(8, 6, 31, 17, 20, '1');
+    platform(4, 2, 35, 16, 21, '1');
+    c = Check(15, 10);
+    EXPECT_EQ(c.status, 0) << c.out;
+    // The same top platform of glass: a blast can take it, and with it the
+    // way to the cells under the ceiling.
+    platform(4, 2, 35, 16, 21, '2');
+    c = Check(15, 10);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("without its glass (blasts shatter it)"), std::string::npos) << c.out;
 }
 
 TEST_F(LevelCheck, BadOptionsAreRefused) {

@@ -225,6 +225,26 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
                                  (missing.size() > 8 ? ", ..." : ""));
         }
         if (out.node_limit_reached) r.notes.push_back("the search stopped at its memory bound");
+        if (missing.empty()) {
+            // Blasts shatter glass during the fight: the platforms that the
+            // arena needs must be walls.
+            so.without_glass = true;
+            const SearchOutcome bare = Search(lv, so);
+            std::vector<int> lost;
+            for (int c = 1; c <= 38; ++c)
+                for (int row = 4; row <= 25; ++row) {
+                    const std::string& code = lv.grid[c][row][0];
+                    if (code == "1" || code == "2") continue;
+                    if (!bare.cells_touched.count(c * kw::GRID_ROWS + row)) lost.push_back(c * kw::GRID_ROWS + row);
+                }
+            if (!lost.empty()) {
+                std::string list;
+                for (std::size_t i = 0; i < lost.size() && i < 8; ++i) list += (i ? ", " : "") + CellText(lost[i]);
+                r.failures.push_back(where + ": without its glass (blasts shatter it) " + std::to_string(lost.size()) +
+                                     " open cells of the boss arena are out of reach: " + list +
+                                     (lost.size() > 8 ? ", ..." : "") + "; make the platforms it needs walls");
+            }
+        }
         return r;
     }
 

@@ -361,7 +361,7 @@ SearchOutcome Search(const LevelData& level_in, const SearchOptions& opt) {
         for (int c = 1; c <= 38; ++c)
             for (int r = 4; r <= 25; ++r) {
                 std::string& code = level.grid[c][r][0];
-                if (code != "1" && code != "2") code = "0";
+                if (code != "1" && (code != "2" || opt.without_glass)) code = "0";
             }
     }
     Searcher s(level, opt);

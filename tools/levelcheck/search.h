@@ -24,6 +24,7 @@ struct SearchOptions {
     // Every cell that is not a wall or glass becomes empty before the search
     // (the boss arena: items may lie on any open cell).
     bool open_arena = false;
+    bool without_glass = false;  // with open_arena: glass is empty too (blasts shatter it)
 };
 
 // One way through the level: the buttons of every frame from the hero's
