@@ -139,7 +139,17 @@ TEST_F(BlocksAndWalkers, AWalkerSetsOffPrizeAndHiddenBlocksWithoutScoreInItsOwnD
     ASSERT_TRUE(chained);
     EXPECT_EQ(chained->direction, 2);
     EXPECT_EQ(chained->x, 8 * 16);
-    Frames(60);
+    // The down-going line reaches the hidden block on its third step and
+    // bumps it downward, the line's way.
+    Frames(9);
+    ASSERT_EQ(At(8, 13), "Pr");
+    std::shared_ptr<kw::emptyBlock> hidden_bump;
+    kw::effect_list.Each<kw::emptyBlock>([&](kw::emptyBlock& b, const plat::LinkPtr& link) {
+        if (b.x == 8 * 16 && b.y > 12 * 16) hidden_bump = std::static_pointer_cast<kw::emptyBlock>(link->Value());
+    });
+    ASSERT_TRUE(hidden_bump);
+    EXPECT_EQ(hidden_bump->direction, 2);
+    Frames(51);
     EXPECT_EQ(At(8, 11), "A");
     EXPECT_EQ(At(8, 12), "A");
     EXPECT_EQ(At(8, 13), "Px");

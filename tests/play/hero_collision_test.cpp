@@ -307,6 +307,10 @@ TEST_F(HeroCollision, MessageAndSecretBlocksGiveNoScore) {
     EXPECT_EQ(reveal->x, 20 * 16 + 10);
     EXPECT_EQ(reveal->y, 22 * 16 + 10);
     EXPECT_EQ(kw::score, 1000);
+    // The secret block's ring of stars; the message block has none.
+    ASSERT_EQ(CountOf<kw::itemstar>(), 1);
+    EXPECT_EQ(FirstOf<kw::itemstar>()->x, 20 * 16);
+    EXPECT_EQ(FirstOf<kw::itemstar>()->y, 22 * 16);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "play/glitter.h"
 #include "play/hero_support.h"
+#include "play/levelclear.h"
 #include "play/portal.h"
+#include "play/poweritem.h"
 #include "play/secret.h"
 #include "play/stars.h"
 
@@ -215,6 +217,88 @@ TEST_F(HeroItems, ThePowerItemEndsTheLevelByPlayMode) {
             EXPECT_EQ(CountOf<kw::playerExiting>(), 0);
             EXPECT_EQ(CountOf<kw::glareeffect>(), 1);
             EXPECT_EQ(kw::music->pause, 1);
+        }
+    }
+}
+
+TEST_F(HeroItems, TheWaysOutTuneTheMusicCloseTheHurryUpBandAndPlaceTheirEffects) {
+    // Slots 1 (the level-clear tune) and 5 (the secret room's song) are told
+    // apart by their play types.
+    struct Case {
+        const char* code;
+        int mode;
+        int play_type;  // of the song chosen, -1 when none is chosen
+        int fading;
+        int paused;
+        int clear_texts, figures, captures, glares, teleports;
+    };
+    const Case cases[] = {
+        {"4", 0, kw::BGM::BGM_INTROLOOPING, 0, 0, 1, 1, 0, 0, 0},
+        {"dd", 0, -1, kw::BGM::FADEOUT, 0, 0, 1, 0, 0, 1},
+        {"I", 2, kw::BGM::BGM_INTROLOOPING, 0, 0, 1, 1, 0, 0, 0},
+        {"I", 0, -1, 0, 1, 0, 0, 1, 1, 0},
+        {"I", 1, -1, 0, 1, 0, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " in play mode " + std::to_string(c.mode));
+        kw::effect_list.Clear();
+        kw::ResetSoundState();
+        Room();
+        kw::play_mode = c.mode;
+        kw::music->musicPlayType[1] = kw::BGM::BGM_INTROLOOPING;
+        kw::music->musicPlayType[5] = kw::BGM::BGM_INTRO_LOOPABLE;
+        kw::music->playType = kw::BGM::BGM_INTROONLY;
+        kw::HurryUp::Create();
+        auto band = FirstOf<kw::HurryUp>();
+        Put(COL, ROW, c.code);
+        auto hero = Hero(COL * 16, FLOOR_Y, true);
+        hero->direction = 1;
+        kw::score = 1000;
+        Idle(*hero);
+        ASSERT_FALSE(kw::effect_list.Contains(hero.get()));
+        EXPECT_EQ(kw::music->playType, c.play_type < 0 ? kw::BGM::BGM_INTROONLY : c.play_type);
+        EXPECT_EQ(kw::music->fading, c.fading);
+        if (c.fading) EXPECT_EQ(kw::music->fadeMax, 80.0f);
+        EXPECT_EQ(kw::music->pause, c.paused);
+        EXPECT_EQ(band->counter, kw::HurryUp::BLINK_FRAMES) << "the band closes at once";
+        EXPECT_EQ(CountOf<kw::levelclearText>(), c.clear_texts);
+        EXPECT_EQ(CountOf<kw::playerExiting>(), c.figures);
+        EXPECT_EQ(CountOf<kw::bigspinstars>(), c.clear_texts);
+        EXPECT_EQ(CountOf<kw::capturestar>(), c.captures);
+        EXPECT_EQ(CountOf<kw::glareeffect>(), c.glares);
+        EXPECT_EQ(CountOf<kw::TeleportPortal>(), c.teleports);
+        ASSERT_EQ(CountOf<kw::flashing>(), 1);
+        auto flash = FirstOf<kw::flashing>();
+        EXPECT_EQ(flash->x, COL * 16 + 8);
+        EXPECT_EQ(flash->y, ROW * 16 + 8);
+        if (c.figures) {
+            auto figure = FirstOf<kw::playerExiting>();
+            EXPECT_EQ(figure->x, COL * 16);
+            EXPECT_EQ(figure->y, ROW * 16);
+        }
+        if (c.clear_texts) {
+            auto text = FirstOf<kw::levelclearText>();
+            EXPECT_EQ(text->x, 320);
+            EXPECT_EQ(text->y, 231);
+            auto stars = FirstOf<kw::bigspinstars>();
+            EXPECT_EQ(stars->x, COL * 16);
+            EXPECT_EQ(stars->y, ROW * 16);
+        }
+        if (c.captures) {
+            auto capture = FirstOf<kw::capturestar>();
+            EXPECT_EQ(capture->x, COL * 16);
+            EXPECT_EQ(capture->y, ROW * 16);
+            EXPECT_EQ(capture->direction, 1) << "the hero's facing";
+            // The glare runs around an eight-pointed outline 192 pixels wide.
+            auto glare = FirstOf<kw::glareeffect>();
+            EXPECT_EQ(glare->x, COL * 16 + 8);
+            EXPECT_EQ(glare->y, ROW * 16 + 8);
+            EXPECT_EQ(glare->noofobjects, 16);
+            EXPECT_EQ(glare->rate, 4.0f);
+            EXPECT_EQ(glare->spacing, 0.0f);
+            EXPECT_EQ(glare->length, 8 * 72);
+            EXPECT_EQ(glare->width, 192);
+            EXPECT_EQ(glare->height, 192);
         }
     }
 }

@@ -378,6 +378,39 @@ TEST_F(HeroMovement, PicturesFollowTheVerticalState) {
     EXPECT_EQ(hero->picture, kw::HeroPicture::Stun);
 }
 
+TEST_F(HeroMovement, EachPictureRunsItsOwnCycleOfFrames) {
+    // The counter moves on before the frame is taken, from 0.
+    struct Case {
+        const char* name;
+        kw::HeroPicture picture;
+        int cycle;     // updates until the counter is back at 0
+        int divisor;   // updates per frame
+        int frames;    // frames of the strip
+    };
+    const Case cases[] = {
+        {"stunned", kw::HeroPicture::Stun, 8, 4, 2},
+        {"walking", kw::HeroPicture::Walk, 20, 5, 4},
+        {"rising", kw::HeroPicture::Jump, 16, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hero = Hero(100, FLOOR_Y);
+        hero->bottom_bound = c.picture == kw::HeroPicture::Jump ? 1 : 0;
+        hero->gravity_counter = c.picture == kw::HeroPicture::Jump ? -3 : 0;
+        hero->stunCounter = c.picture == kw::HeroPicture::Stun ? 50 : 0;
+        hero->input = c.picture == kw::HeroPicture::Walk ? Walk(false, true) : kw::HeroInput{};
+        std::vector<int> seen, expected;
+        for (int f = 1; f <= 2 * c.cycle; ++f) {
+            hero->StepTimers();
+            ASSERT_EQ(hero->picture, c.picture);
+            seen.push_back(hero->picture_frame);
+            expected.push_back((f % c.cycle) / c.divisor);
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), c.frames - 1);
+    }
+}
+
 TEST_F(HeroMovement, StandingPictureBlinksForSixFramesInEvery126) {
     auto hero = StandingHero(100);
     int blinks = 0;

@@ -72,6 +72,44 @@ TEST_F(EntryPortal, FlattensOnSteps119To137AndGoesOnStep140) {
     EXPECT_EQ(CountOf<kw::portal>(), 0);
 }
 
+TEST_F(EntryPortal, TheRingOfStarsWidensAndClosesAndTheFlashShowsForFourSteps) {
+    auto gate = Open();
+    for (int step = 1; step <= 78; ++step) PortalStep();
+    // The last star drawn (i = 9) at delayer 0, 10, 30 and 60: the ring
+    // opens to about 64 pixels and closes again while it turns.
+    struct Ring {
+        int delayer, x_formula, y_formula;
+    };
+    const Ring rings[] = {{0, 0, 0}, {10, 9, 34}, {30, -26, 58}, {60, 0, 0}};
+    const int cx = COL * 16 + 8, cy = ROW * 16 + 8;
+    std::size_t next = 0;
+    for (int step = 79; step <= 140; ++step) {
+        kwtest::ClearScreen();
+        PortalStep();
+        SCOPED_TRACE("step " + std::to_string(step));
+        // The white flash over the opening: only for the first four steps.
+        const bool flash = step <= 82;
+        EXPECT_EQ(kwtest::ScreenPixel(cx - 15, cy + 5).r > 150, flash) << "delayer " << gate->delayer;
+        if (next < std::size(rings) && gate->delayer == rings[next].delayer) {
+            EXPECT_EQ(gate->x_formula, rings[next].x_formula) << "delayer " << gate->delayer;
+            EXPECT_EQ(gate->y_formula, rings[next].y_formula) << "delayer " << gate->delayer;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(rings));
+}
+
+TEST_F(EntryPortal, TheStarsShowFramesOneToNine) {
+    auto gate = Open();
+    std::vector<int> frames;
+    for (int step = 1; step <= 20; ++step) {
+        PortalStep();
+        frames.push_back(gate->anim_index);
+    }
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2};
+    EXPECT_EQ(frames, expected);
+}
+
 TEST_F(EntryPortal, TwoStepsAFrameMakeTheHeroInThe40thFrame) {
     Open();
     int frame = 0;
