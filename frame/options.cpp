@@ -3,7 +3,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "frame/screen.h"
@@ -120,6 +123,11 @@ void AddNumber(xmlNode* parent, const char* name, int value) {
 std::string OptionsPath() { return plat::DataPath(OPTIONS_FILE_NAME); }
 
 int LoadOptions() {
+    // A file far larger than any the game writes is refused before it is
+    // read into memory.
+    std::error_code size_error;
+    const std::uintmax_t file_size = std::filesystem::file_size(OptionsPath(), size_error);
+    if (size_error || file_size == 0 || file_size > MAX_OPTIONS_FILE_SIZE) return 0;
     std::vector<unsigned char> bytes;
     if (!plat::ReadWholeFile(OptionsPath(), bytes)) return 0;
     if (bytes.empty() || bytes.size() > MAX_OPTIONS_FILE_SIZE) return 0;

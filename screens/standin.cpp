@@ -72,13 +72,18 @@ public:
             }
             DrawPanel(176, 220, 288, 104, 0x203060, 0x8090C0, 1);
             plat::SetColor(255, 255, 255);
-            DrawCentred(*large_font, "WORLD  < " + TwoDigits(choice_.world) + " " +
-                                         world_names[choice_.world - 1] + " >",
-                        246);
-            DrawCentred(*large_font, "LEVEL  < " + TwoDigits(choice_.level) + " >", 278);
+            // The chooser's lines are made when the choice changes, not in
+            // every frame.
+            if (shown_.world != choice_.world || shown_.level != choice_.level || world_line_.empty()) {
+                shown_ = choice_;
+                world_line_ = "WORLD  < " + TwoDigits(choice_.world) + " " + world_names[choice_.world - 1] + " >";
+                level_line_ = "LEVEL  < " + TwoDigits(choice_.level) + " >";
+            }
+            DrawCentred(*large_font, world_line_, 246);
+            DrawCentred(*large_font, level_line_, 278);
             if (small_font) {
                 plat::SetColor(200, 210, 240);
-                DrawCentred(*small_font, "LEFT/RIGHT WORLD  UP/DOWN LEVEL  ESC QUIT", 344);
+                DrawCentred(*small_font, hint_line_, 344);
             }
             plat::SetColor(255, 255, 255);
         }
@@ -113,16 +118,19 @@ private:
     }
 
     TitleChoice choice_;
+    TitleChoice shown_;
+    std::string world_line_, level_line_;
+    const std::string hint_line_ = "LEFT/RIGHT WORLD  UP/DOWN LEVEL  ESC QUIT";
     int frame_ = 0;
 };
 
 class ClassicNotice : public ScreenObject {
 public:
-    explicit ClassicNotice(int version) : version_(version) {}
+    explicit ClassicNotice(int version) : set_line_("SET " + std::to_string(version)) {}
     void Update() override {
         if (large_font) {
-            DrawCentred(*large_font, "CLASSIC GAME IS COMING", 224);
-            DrawCentred(*large_font, "SET " + std::to_string(version_), 248);
+            DrawCentred(*large_font, heading_, 224);
+            DrawCentred(*large_font, set_line_, 248);
         }
         if (++frames_ >= GAME_HZ) {
             input_blocked = 0;
@@ -131,7 +139,8 @@ public:
     }
 
 private:
-    int version_;
+    const std::string heading_ = "CLASSIC GAME IS COMING";
+    const std::string set_line_;
     int frames_ = 0;
 };
 

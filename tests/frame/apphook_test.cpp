@@ -63,6 +63,14 @@ TEST_F(AppHookTest, AdvancesBothControllersAndTheOffsetsOncePerCall) {
     EXPECT_EQ(kw::ControlState(kw::button_jump, 0), 1);
 }
 
+TEST_F(AppHookTest, TheMusicPlayerTakesOneStepPerCall) {
+    kw::music->fadingVolume(kw::BGM::FADEIN, 10);
+    for (int call = 1; call <= 3; ++call) {
+        kw::AppHook();
+        EXPECT_EQ(kw::music->fadeCounter, -10.0f + float(call)) << call;
+    }
+}
+
 TEST_F(AppHookTest, TheSuspendedWaitFlushesPausesTheMusicAndReturnsOnResume) {
     plat::input_feed::KeyPress(SPACE);
     kw::AppHook();

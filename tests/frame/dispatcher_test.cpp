@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "play/effects.h"
 #include "play/levelgrid.h"
+#include "play/transitions.h"
 
 namespace {
 
@@ -267,6 +268,10 @@ TEST_F(DispatcherWithDisplay, TheClassicGameRunsOnAFreshGridAndReturnsToTheHub) 
     };
     kw::current_world = 17;
     kw::frame_number = 14;
+    // A song chosen before the classic game is still the chosen one after
+    // it: the menu playlist is only built.
+    kw::music->fadeCounter = 5.0f;
+    kw::music->started = 1;
     const long before = plat::PresentedFrames();
     EXPECT_EQ(plat::RunProgram([&] {
                   kw::DispatcherPass();
@@ -280,6 +285,40 @@ TEST_F(DispatcherWithDisplay, TheClassicGameRunsOnAFreshGridAndReturnsToTheHub) 
     EXPECT_EQ(kw::input_blocked, 1);  // the classic game clears it when it takes input
     EXPECT_EQ(kw::frame_number, 9);
     EXPECT_EQ(kw::music->musiclist1[0], "filemenuL.ogg");
+    EXPECT_EQ(kw::music->musiclist1[3], "congratsL.ogg");
+    EXPECT_EQ(kw::music->index, 4);
+    EXPECT_EQ(kw::music->fadeCounter, 5.0f) << "no song was selected";
+    EXPECT_EQ(kw::music->started, 1) << "no song was selected";
+}
+
+// Notes the tune in slot 0 of the playlist while the classic game runs.
+class TuneCheck : public kw::ScreenObject {
+public:
+    explicit TuneCheck(std::string& tune) : tune_(tune) {}
+    void Update() override {
+        tune_ = kw::music->musiclist1[0];
+        kw::frame_done = 1;
+    }
+
+private:
+    std::string& tune_;
+};
+
+TEST_F(DispatcherWithDisplay, TheClassicSetIsTheWorldLessFifteenAndItsTuneIsBuilt) {
+    for (int world : {16, 17}) {
+        int version = 0;
+        std::string tune;
+        kw::screen_table.retro_levels = [&](int v) -> std::unique_ptr<kw::ScreenObject> {
+            version = v;
+            return std::make_unique<TuneCheck>(tune);
+        };
+        kw::current_world = world;
+        kw::frame_number = 14;
+        EXPECT_EQ(plat::RunProgram([] { kw::DispatcherPass(); }), 0);
+        EXPECT_EQ(version, world - 15);
+        EXPECT_EQ(tune, world == 16 ? "retro1 L.ogg" : "retro2 L.ogg");
+        EXPECT_EQ(kw::frame_number, 9);
+    }
 }
 
 TEST_F(DispatcherWithDisplay, TheTitleScreenIsMadeAnewAndUpdatedUntilDone) {
@@ -293,6 +332,38 @@ TEST_F(DispatcherWithDisplay, TheTitleScreenIsMadeAnewAndUpdatedUntilDone) {
     EXPECT_EQ(made, 2);
     EXPECT_EQ(updates, 6);
     EXPECT_EQ(kw::frame_number, 0);
+}
+
+// Notes, at its first update, the inverse star irises in the effect list and
+// whether they open the picture.
+class IrisCheck : public kw::ScreenObject {
+public:
+    IrisCheck(int& irises, int& opening) : irises_(irises), opening_(opening) {}
+    void Update() override {
+        if (first_) {
+            kw::effect_list.Each<kw::polygoninverse>([&](kw::polygoninverse& p, const plat::LinkPtr&) {
+                ++irises_;
+                opening_ += p.fadein != 0 ? 1 : 0;
+            });
+            first_ = false;
+        }
+        kw::frame_number = -1;
+        kw::frame_done = 1;
+    }
+
+private:
+    int& irises_;
+    int& opening_;
+    bool first_ = true;
+};
+
+TEST_F(DispatcherWithDisplay, TheTitleScreenOpensWithTheInverseStarIris) {
+    int irises = 0, opening = 0;
+    kw::screen_table.main_screen = [&] { return std::make_unique<IrisCheck>(irises, opening); };
+    kw::frame_number = 0;
+    EXPECT_EQ(RunPasses(1), 0);
+    EXPECT_EQ(irises, 1);
+    EXPECT_EQ(opening, 1);
 }
 
 TEST_F(DispatcherWithDisplay, TheStandInsLeadFromTheFirstRunPageToTheTitle) {

@@ -132,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+TEST_F(OptionsFile, AFileFarLargerThanAnyTheGameWritesIsRefused) {
+    // A good file padded with a comment to exactly one mebibyte still loads;
+    // one byte more and it is refused unread.
+    const std::string head = "<?xml version=\"1.0\"?>\n<options>" + kDefaultBody + "</options>\n<!--";
+    const std::string tail = "-->\n";
+    const std::size_t limit = std::size_t(1) << 20;
+    WriteText(Path(), head + std::string(limit - head.size() - tail.size(), 'x') + tail);
+    kw::key_up = 1;
+    EXPECT_EQ(kw::LoadOptions(), 1);
+    EXPECT_EQ(kw::key_up, 38);
+    WriteText(Path(), head + std::string(limit - head.size() - tail.size() + 1, 'x') + tail);
+    kw::key_up = 1;
+    EXPECT_EQ(kw::LoadOptions(), 0);
+    EXPECT_EQ(kw::key_up, 1);
+}
+
 TEST_F(OptionsFile, SavedSettingsLoadBackAndFollowTheFileFormat) {
     kw::fullscreen_option = 1;
     kw::controller_option = 1;

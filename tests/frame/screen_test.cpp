@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/screen.h"
 #include "platform/display.h"
@@ -210,6 +212,63 @@ TEST_F(Present, LeavesWhiteOpaqueAndTheCentredViewportAndClears) {
     EXPECT_EQ(plat::Screen().At(320, 240), BLACK);
     ASSERT_NE(plat::LastPresentedPixels(), nullptr);
     plat::ClearFlipHooks();
+}
+
+TEST_F(Present, ADisplayOfAnotherSizeGetsTheGameCentredBetweenBlackBars) {
+    // 643 x 485: a remainder of 3 and 5, so the offsets are 1 and 2 and the
+    // right and bottom bars are the wider ones.
+    ASSERT_TRUE(plat::OpenDisplay(643, 485, 0, 60));
+    kw::UpdateScreenOffsets();
+    ASSERT_EQ(kw::screen_x_offset, 1);
+    ASSERT_EQ(kw::screen_y_offset, 2);
+    kw::ApplyCenteredViewport(10, 20, 30, 40);
+    int vx, vy, vw, vh;
+    plat::GetViewport(vx, vy, vw, vh);
+    EXPECT_EQ(vx, 11);
+    EXPECT_EQ(vy, 22);
+    EXPECT_EQ(vw, 30);
+    EXPECT_EQ(vh, 40);
+    kw::ApplyCenteredOrigin(5, 6);
+    float ox, oy;
+    plat::GetOrigin(ox, oy);
+    EXPECT_EQ(ox, 6.0f);
+    EXPECT_EQ(oy, 8.0f);
+
+    // The whole display white, then the game's picture ends.
+    kw::ApplyCenteredOrigin(0, 0);
+    plat::SetViewport(0, 0, 643, 485);
+    plat::SetColor(255, 255, 255);
+    plat::DrawRect(-1, -2, 643, 485);
+    kw::PresentScreen();
+    const std::vector<std::uint32_t>* shown = plat::LastPresentedPixels();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->size(), std::size_t(643 * 485));
+    auto at = [&](int x, int y) { return (*shown)[std::size_t(y) * 643 + std::size_t(x)]; };
+    const std::uint32_t black = at(0, 100);
+    const std::uint32_t white = at(1, 2);
+    EXPECT_NE(black, white);
+    for (int y : {2, 100, 481}) {
+        EXPECT_EQ(at(0, y), black) << "left bar, row " << y;
+        EXPECT_EQ(at(1, y), white) << "game area, row " << y;
+        EXPECT_EQ(at(640, y), white) << "game area, row " << y;
+        EXPECT_EQ(at(641, y), black) << "right bar, row " << y;
+        EXPECT_EQ(at(642, y), black) << "right bar, row " << y;
+    }
+    for (int x : {1, 300, 640}) {
+        EXPECT_EQ(at(x, 0), black) << "top bar, column " << x;
+        EXPECT_EQ(at(x, 1), black) << "top bar, column " << x;
+        EXPECT_EQ(at(x, 2), white) << "game area, column " << x;
+        EXPECT_EQ(at(x, 481), white) << "game area, column " << x;
+        EXPECT_EQ(at(x, 482), black) << "bottom bar, column " << x;
+        EXPECT_EQ(at(x, 484), black) << "bottom bar, column " << x;
+    }
+    // The viewport is back on the centred 640 x 480 area.
+    plat::GetViewport(vx, vy, vw, vh);
+    EXPECT_EQ(vx, 1);
+    EXPECT_EQ(vy, 2);
+    EXPECT_EQ(vw, 640);
+    EXPECT_EQ(vh, 480);
+    ASSERT_TRUE(plat::OpenDisplay(640, 480, 0, 60));
 }
 
 TEST_F(Present, SetupGraphicsOpensAWindowWithOffsetsZero) {
