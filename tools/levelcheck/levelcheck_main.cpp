@@ -47,6 +47,8 @@ const char* const kUsage =
     "  --map                draw each level with the cells the hero reaches: + reached, . never,\n"
     "                       * a tile reached (collected, burnt or passed)\n"
     "  --positions          with --solution: the hero's place and score after every frame, as comments\n"
+    "  --thorough           jumps from every place and two turns in the air from the start (slow; a\n"
+    "                       level that fails is looked at this way by itself)\n"
     "  --paranoid           compare the whole grid after every frame (slow; finds checker faults)\n"
     "  --quiet              print only failures and the summary\n"
     "Exit status: 0 every check passed, 1 a check failed, 2 bad options,\n"
@@ -206,6 +208,8 @@ int main(int argc, char** argv) {
         } else if (a == "--max-places") {
             if (!ParseInt(next(), 1000, INT_MAX, max_places)) return Usage("--max-places needs a count of 1000 or more");
             opt.max_nodes = std::size_t(max_places);
+        } else if (a == "--thorough") {
+            opt.thorough = 2;
         } else if (a == "--map") {
             opt.map = true;
         } else if (a == "--positions") {

@@ -197,6 +197,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     so.entry_score = ENTRY_SCORE;
     so.max_nodes = opt.max_nodes;
     so.paranoid = opt.paranoid;
+    so.thorough = opt.thorough;
 
     for (int c = 1; c <= 38; ++c)
         for (int row = 4; row <= 25; ++row) r.total_value += CellValue(lv.grid[c][row][0]);
@@ -250,7 +251,23 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
 
     r.has_goal = true;
     so.max_frames = room ? LONG_FRAMES : lv.time * FRAMES_PER_SECOND;
-    const SearchOutcome out = Search(lv, so);
+    SearchOutcome out = Search(lv, so);
+    // Something not found: look again with jumps from every place and two
+    // turns in the air before calling it a failure.
+    auto missed = [&](const SearchOutcome& o) {
+        if (!o.best_goal.found) return true;
+        for (auto [c, row] : lv.Cells("c"))
+            if (lv.grid[c][row][2] != "bomb" && !o.messages_hit.count(c * kw::GRID_ROWS + row)) return true;
+        return !lv.Cells("d").empty() && !o.secret_portal.found;
+    };
+    for (int closer = so.thorough + 1; closer <= 2 && missed(out) && !out.node_limit_reached; ++closer) {
+        SearchOptions deep = so;
+        deep.thorough = closer;
+        SearchOutcome again = Search(lv, deep);
+        r.notes.push_back(closer == 1 ? "looked again with jumps from every place"
+                                      : "looked again with jumps from every place and two turns in the air");
+        if (!missed(again) || (again.best_goal.found && !out.best_goal.found)) out = std::move(again);
+    }
     if (opt.map) {
         // "+" an empty cell the hero's middle reaches, "." one it never
         // reaches; other cells show their tile, lower case "x" where a tile
@@ -318,6 +335,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     } else {
         // Why not: too little time, too costly, or no way at all?
         SearchOptions more = so;
+        more.thorough = 1;
         more.max_frames = LONG_FRAMES;
         const SearchOutcome slow = room ? out : Search(lv, more);
         if (!room && slow.fastest_goal.found) {

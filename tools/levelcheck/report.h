@@ -25,6 +25,7 @@ struct CheckOptions {
     std::string runner;          // replay the way through with this kipwren-run
     bool positions = false;      // with the solution: the hero's place and score after every frame
     bool map = false;            // draw where the hero can go
+    int thorough = 0;            // always search this closely (see SearchOptions)
 };
 
 struct LevelResult {

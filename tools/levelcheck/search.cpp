@@ -90,6 +90,7 @@ public:
     Searcher(const LevelData& level, const SearchOptions& opt)
         : level_(level), opt_(opt), sim_(level), plan_(PlanFor(kw::player::GravityDelayForWorld(level.world))) {
         sim_.paranoid = opt.paranoid;
+        turns_ = opt.thorough >= 2 ? 2 : 1;
         buckets_.resize(std::size_t(std::max(opt.max_frames, 1)) + 2);
     }
 
@@ -129,6 +130,7 @@ private:
     std::vector<std::uint8_t> path_;
     std::size_t steps_ = 0;
     bool edge_ = false;
+    int turns_ = 1;  // changes of direction a move may make in the air
     std::vector<std::uint8_t> touched_ = std::vector<std::uint8_t>(kw::GRID_COLUMNS * kw::GRID_ROWS, 0);
     SearchOutcome out_;
 };
@@ -278,13 +280,13 @@ void Searcher::Expand(std::uint32_t index) {
             // Off a ledge: fall on, holding the same way, another or none.
             const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
             for (std::uint8_t d2 : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT})
-                Air(air, 1, d2, 1, false, true);
+                Air(air, 1, d2, turns_, false, true);
         }
     }
     // Jumps: a fresh press of jump with a direction or none; from every
     // second place of a floor, and from its ends and beside walls.
     const bool edge = edge_ || !(g.hero.bounds & 1) || !(g.hero.bounds & 2);
-    if (g.hero.KeyState(KEY_JUMP) == KEY_UP && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge)) {
+    if (g.hero.KeyState(KEY_JUMP) == KEY_UP && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge || opt_.thorough >= 1)) {
         for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT}) {
             sim_.Restore(f.hero, f.score, f.world);
             path_.clear();
@@ -292,7 +294,7 @@ void Searcher::Expand(std::uint32_t index) {
             const StepEvents ev = sim_.Step(std::uint8_t(d | BTN_JUMP));
             if (After(ev, 1)) {
                 const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
-                Air(air, 1, d, 1, true, false);
+                Air(air, 1, d, turns_, true, false);
             }
         }
     }

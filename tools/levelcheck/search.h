@@ -25,6 +25,9 @@ struct SearchOptions {
     // (the boss arena: items may lie on any open cell).
     bool open_arena = false;
     bool without_glass = false;  // with open_arena: glass is empty too (blasts shatter it)
+    // A closer look, slower, for when the first finds no way: 1 jumps from
+    // every place of a floor, 2 also two changes of direction in the air.
+    int thorough = 0;
 };
 
 // One way through the level: the buttons of every frame from the hero's
