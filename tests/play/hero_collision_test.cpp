@@ -59,6 +59,40 @@ TEST_F(HeroCollision, ProbeAndCellHelpersTruncateTowardZeroAndReadNothingOffTheG
     EXPECT_EQ(hero->SingleObjectCheck(6, 10, 8, 10, "V"), 0);
 }
 
+TEST_F(HeroCollision, NothingIsReadOrWrittenOffTheGrid) {
+    // A field with no border walls and a coin in every cell along the edges.
+    for (int c = 0; c < kw::GRID_COLUMNS; ++c)
+        for (int r = 0; r < kw::GRID_ROWS; ++r) Put(c, r, c == 0 || r == 0 || c == 39 || r == 26 ? "A" : "0");
+    kw::LevelGrid before;
+    for (int c = 0; c < kw::GRID_COLUMNS; ++c)
+        for (int r = 0; r < kw::GRID_ROWS; ++r) before[c][r][0] = At(c, r);
+    auto hero = Hero(100, 100);
+    const int score = kw::score;
+    for (const auto& [c, r] : {std::pair{-1, 5}, std::pair{40, 5}, std::pair{5, -1}, std::pair{5, 27}})
+        hero->ItemCollect(c, r);
+    for (const auto& [c, r] : {std::pair{-1, 5}, std::pair{40, 5}, std::pair{5, -1}, std::pair{5, 27}})
+        EXPECT_EQ(hero->ActivateHitBlock(kw::Struct_HitBlock::Create("N", c, r)), "");
+    EXPECT_EQ(kw::score, score);
+    EXPECT_TRUE(kw::effect_list.IsEmpty());
+    // Walkers running off every side, bumps and a reveal placed off the grid.
+    kw::prizeCoin::Create(39 * 16, 10 * 16, 1);
+    kw::prizeCoin::Create(0, 10 * 16, 3);
+    kw::prizeFire::Create(10 * 16, 0, 0);
+    kw::prizeFire::Create(10 * 16, 26 * 16, 2);
+    kw::emptyBlock::Create(-32, 100, 0);
+    kw::hitMsgBlock::Create(100, 27 * 16, 0);
+    kw::SecretReveal::Create(40 * 16 + 10, 100);
+    for (int f = 0; f < 60; ++f) kw::UpdateEffects();
+    EXPECT_TRUE(kw::effect_list.IsEmpty());
+    for (int c = 0; c < kw::GRID_COLUMNS; ++c)
+        for (int r = 0; r < kw::GRID_ROWS; ++r) EXPECT_EQ(At(c, r), before[c][r][0]) << c << "," << r;
+    // A hero at the very edge probes beyond it without harm.
+    auto edge = Hero(-8, -8);
+    Idle(*edge, 3);
+    auto far = Hero(636, 424);
+    Idle(*far, 3);
+}
+
 TEST_F(HeroCollision, AHeroInsideTheFloorIsLiftedOntoIt) {
     auto hero = Hero(100, FLOOR_Y + 5);
     Idle(*hero);
