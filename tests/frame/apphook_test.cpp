@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "frame/apphook.h"
 #include "frame/controls.h"
 #include "frame/options.h"
@@ -10,6 +13,12 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/system.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/audio_mixer.h"
+#include "tests/platform/audio_ogg_fixture.h"
+
+namespace ai = plat::audio_internal;
 
 namespace {
 
@@ -90,6 +99,47 @@ TEST_F(AppHookTest, TheSuspendedWaitFlushesPausesTheMusicAndReturnsOnResume) {
     EXPECT_EQ(kw::ControlState(kw::button_jump, 2), 1);
     kw::AppHook();
     EXPECT_EQ(kw::ControlState(kw::button_jump, 0), 0);
+}
+
+TEST_F(AppHookTest, TheSuspensionSilencesTheEffectsForGoodAndHoldsTheMusic) {
+    ASSERT_TRUE(plat::SetAudioDriver("silent"));
+    static const std::vector<unsigned char> tone = kwtest::MakeOgg(44100);  // 1 s
+    plat::RegisterAsset("apphooktest_tone.ogg", tone.data(), tone.size());
+    // One effect of our own in the effect list, playing.
+    auto fx = std::make_shared<kw::SoundFX>();
+    fx->soundContainer = plat::LoadSound("incbin::apphooktest_tone.ogg");
+    fx->channel = plat::AllocChannel();
+    ASSERT_NE(fx->soundContainer, nullptr);
+    kw::sound_list.AddLast(fx);
+    kw::SoundFX::Play(1);
+    // And a song on the music player.
+    kw::music->AddSong(kw::BGM::BGM_INTROLOOPING, "apphooktest_tone.ogg", "");
+    kw::music->selection(0, 0);
+    kw::AppHook();
+    plat::AdvanceSilentAudio(0.1);
+    ASSERT_TRUE(plat::ChannelPlaying(kw::music->musicChannel));
+    const double song_at = ai::ChannelPosition(kw::music->musicChannel);
+
+    plat::input_feed::SetSuspended(true);
+    int polls = 0;
+    bool effect_paused = false, music_paused = false;
+    kw::SuspendedWait([&] {
+        effect_paused = ai::ChannelPaused(fx->channel);
+        music_paused = ai::ChannelPaused(kw::music->musicChannel);
+        plat::AdvanceSilentAudio(0.1);
+        if (++polls == 3) plat::input_feed::SetSuspended(false);
+    });
+    EXPECT_TRUE(effect_paused);
+    EXPECT_TRUE(music_paused);
+    EXPECT_EQ(ai::ChannelPosition(kw::music->musicChannel), song_at);
+
+    // After the resume the music goes on where it stood; the effect stays
+    // silent.
+    kw::AppHook();
+    EXPECT_FALSE(ai::ChannelPaused(kw::music->musicChannel));
+    EXPECT_EQ(ai::ChannelPosition(kw::music->musicChannel), song_at);
+    EXPECT_TRUE(ai::ChannelPaused(fx->channel));
+    kw::ResetSoundState();
 }
 
 TEST_F(AppHookTest, ACloseRequestWhileSuspendedEndsTheWait) {

@@ -92,6 +92,39 @@ TEST_F(Controls, RepeatDelaysFireWhenThePauseRunsOutAndTheLastOneRepeats) {
     EXPECT_EQ(seen, "12223232");
 }
 
+TEST_F(Controls, SetupControlsBindsTheSixButtonsInOrder) {
+    kw::key_up = 87;
+    kw::key_down = 83;
+    kw::key_left = 65;
+    kw::key_right = 68;
+    kw::key_jump = 162;
+    kw::key_start = 9;
+    kw::pad_jump = 4;
+    kw::pad_start = 7;
+    plat::input_feed::SetJoystickCount(1);
+    struct {
+        int device;
+        std::vector<int> codes;  // up, down, left, right, jump, start
+    } cases[] = {{0, {87, 83, 65, 68, 162, 9}},
+                 // The stick's Y axis for up and down, X for left and right.
+                 {1, {-7, -8, -5, -6, 4, 7}},
+                 {2, {-7, -8, -5, -6, 4, 7}}};
+    for (const auto& c : cases) {
+        kw::SetupControls(c.device);
+        const bool pad = dynamic_cast<kw::vmjoypad*>(kw::player_controls.get()) != nullptr;
+        EXPECT_EQ(pad, c.device != 0) << c.device;
+        std::vector<int> codes;
+        for (int b : {kw::button_up, kw::button_down, kw::button_left, kw::button_right, kw::button_jump,
+                      kw::button_start})
+            codes.push_back(kw::player_controls->inputcode[std::size_t(b)]);
+        EXPECT_EQ(codes, c.codes) << c.device;
+        EXPECT_EQ(kw::player_controls->ButtonCount(), 6) << c.device;
+    }
+    // Escape alone on the system keys.
+    ASSERT_EQ(kw::system_keys->ButtonCount(), 1);
+    EXPECT_EQ(kw::system_keys->inputcode[std::size_t(kw::button_escape)], ESCAPE);
+}
+
 TEST_F(Controls, ButtonsWithTheSameCodeShareOneState) {
     kw::pad_jump = 2;
     kw::pad_start = 2;

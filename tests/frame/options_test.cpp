@@ -5,6 +5,9 @@
 #include <string>
 
 #include "frame/options.h"
+#include "frame/screen.h"
+#include "platform/assets.h"
+#include "platform/display_backend.h"
 #include "platform/internal.h"
 #include "platform/stream.h"
 #include "platform/system.h"
@@ -178,7 +181,13 @@ TEST_F(OptionsFile, SavedSettingsLoadBackAndFollowTheFileFormat) {
 }
 
 TEST_F(OptionsFile, MissingFileIsAFirstRunAndTheDefaultsAreWritten) {
+    plat::RegisterBuiltInAssets();
+    kw::title_font.reset();
     kw::InitOptionsUnit();
+    // The unit also loads the heading font and names the window.
+    EXPECT_NE(kw::title_font, nullptr);
+    EXPECT_EQ(plat::backend::AppTitle(), "Kip Wren (V 1.0)");
+    kw::title_font.reset();
     EXPECT_EQ(kw::first_run, 1);
     ASSERT_TRUE(plat::FileExists(Path()));
     kw::key_up = 1;

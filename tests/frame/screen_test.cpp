@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/screen.h"
+#include "platform/assets.h"
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/font.h"
@@ -84,6 +85,37 @@ TEST_F(Drawing, BitmapFontMapsCharactersAdvancesAndBreaksLines) {
     EXPECT_EQ(At(116, 66), plat::MakePixel(255, 0, 0, '!' - 32 + 1));
     EXPECT_EQ(At(124, 66), BLACK);
     EXPECT_EQ(font->letterIndex, 0);
+}
+
+TEST_F(Drawing, TheTwoBitmapFontsAndThePanelPicturesComeFromTheirBuiltInStrips) {
+    plat::RegisterBuiltInAssets();
+    struct {
+        int kind, cell_h;
+    } fonts[] = {{kw::StandardFont::LARGE_FONT, 16}, {kw::StandardFont::SMALL_FONT, 8}};
+    for (const auto& f : fonts) {
+        auto font = kw::StandardFont::Create(f.kind);
+        ASSERT_NE(font->fontCharacters, nullptr) << f.kind;
+        EXPECT_EQ(font->fontCharacters->frames.size(), 69u) << f.kind;
+        EXPECT_EQ(font->fontCharacters->width, 8) << f.kind;
+        EXPECT_EQ(font->fontCharacters->height, f.cell_h) << f.kind;
+        // The blank is the first glyph and draws nothing.
+        for (plat::Pixel p : font->fontCharacters->frames[0].pixels) ASSERT_EQ(p >> 24, 0u) << f.kind;
+        EXPECT_EQ(font->string_length, 0);
+    }
+
+    // The panel texture on the first panel, the frame pieces on the first
+    // framed one.
+    ASSERT_EQ(kw::panel_tile_image, nullptr);
+    kw::DrawPanel(10, 10, 40, 40, 0x000000, 0xFFFFFF, 0);
+    ASSERT_NE(kw::panel_tile_image, nullptr);
+    EXPECT_EQ(kw::panel_tile_image->width, 16);
+    EXPECT_EQ(kw::panel_tile_image->height, 16);
+    EXPECT_EQ(kw::panel_border_image, nullptr);
+    kw::DrawPanel(10, 10, 40, 40, 0x000000, 0xFFFFFF, 1);
+    ASSERT_NE(kw::panel_border_image, nullptr);
+    EXPECT_EQ(kw::panel_border_image->frames.size(), 2u);
+    EXPECT_EQ(kw::panel_border_image->width, 9);
+    EXPECT_EQ(kw::panel_border_image->height, 9);
 }
 
 TEST_F(Drawing, TitleTextLeavesWhiteAndTheDefaultFont) {
