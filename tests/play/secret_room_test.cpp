@@ -122,11 +122,17 @@ TEST_F(SecretRoom, TheRoomsSongFadesInAsTheTunnelStartsToClose) {
     WriteWorldFile(20, 10);
     kw::TeleportPortal::Create(88, 328);
     auto teleport = FirstOf<kw::TeleportPortal>();
+    // Slot 5 holds the secret room's song; its play type tells it apart.
+    kw::music->musicPlayType[5] = kw::BGM::BGM_INTRO_LOOPABLE;
+    kw::music->playType = kw::BGM::BGM_INTROONLY;
     teleport->counter = 309;
     teleport->Step(nullptr);
     EXPECT_EQ(kw::music->fading, 0);
+    EXPECT_EQ(kw::music->playType, kw::BGM::BGM_INTROONLY);
     teleport->Step(nullptr);
+    EXPECT_EQ(kw::music->playType, kw::BGM::BGM_INTRO_LOOPABLE);
     EXPECT_EQ(kw::music->fading, kw::BGM::FADEIN);
+    EXPECT_EQ(kw::music->fadeCounter, -100.0f) << "faded in over 100 frames";
 }
 
 TEST_F(SecretRoom, TheTunnelOpensAroundThePortalAndFillsTheScreen) {
@@ -150,6 +156,15 @@ TEST_F(SecretRoom, TheTunnelOpensAroundThePortalAndFillsTheScreen) {
     teleport->Update(nullptr);
     EXPECT_GT(kwtest::ScreenPixel(2, 2).b, 0);
     EXPECT_GT(kwtest::ScreenPixel(637, 477).b, 0);
+    // Closing: at counter 400 a square of side 1280 - 8 * 90 = 560 around
+    // the destination, here the same centre (320, 240).
+    teleport->counter = 400;
+    kwtest::ClearScreen();
+    teleport->Update(nullptr);
+    EXPECT_EQ(kwtest::ScreenPixel(38, 240).b, 0);
+    EXPECT_GT(kwtest::ScreenPixel(42, 240).b, 0);
+    EXPECT_GT(kwtest::ScreenPixel(597, 240).b, 0);
+    EXPECT_EQ(kwtest::ScreenPixel(602, 240).b, 0);
 }
 
 TEST_F(SecretRoom, AFaderDarkensToAbout076In38FramesAndStays) {
