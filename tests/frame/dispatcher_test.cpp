@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "frame/controls.h"
 #include "frame/dispatcher.h"
@@ -51,6 +52,40 @@ TEST_F(Dispatcher, UnknownFramesEndWithTheRuntimeError) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 255) << frame;
         EXPECT_EQ(err, "Frame Number " + std::to_string(frame) + " does not exist.\n");
+    }
+}
+
+TEST_F(Dispatcher, EachFrameRunsItsOwnScreen) {
+    std::string ran;
+    auto screen = [&](const char* name) {
+        return [&ran, name] {
+            ran += name;
+            kw::frame_number = -1;
+            kw::frame_done = 1;
+        };
+    };
+    kw::screen_table.play_level = screen("play");
+    kw::screen_table.demo_play = screen("demo");
+    kw::screen_table.logo_intro = screen("logo");
+    kw::screen_table.file_selection = screen("files");
+    kw::screen_table.world_complete = screen("complete");
+    kw::screen_table.level_select = screen("select");
+    kw::screen_table.planet_select = screen("hub");
+    kw::screen_table.intro_scene = screen("intro");
+    kw::screen_table.boss_scene = screen("boss");
+    kw::screen_table.ending_scene = screen("ending");
+    kw::screen_table.check_score_master = [&] { ran += "+check"; };
+    kw::screen_table.congrats = screen("congrats");
+    kw::screen_table.controls_welcome = screen("controls");
+    const std::pair<int, std::string> frames[] = {
+        {1, "play"},   {2, "demo"},  {3, "logo"},   {4, "files"},  {5, "complete"},        {6, "select"},
+        {9, "hub"},    {10, "intro"}, {11, "boss"}, {12, "ending+check"}, {13, "congrats"}, {15, "controls"},
+    };
+    for (const auto& [frame, name] : frames) {
+        ran.clear();
+        kw::frame_number = frame;
+        EXPECT_EQ(RunPasses(2), 0) << frame;
+        EXPECT_EQ(ran, name) << "frame " << frame;
     }
 }
 
