@@ -165,6 +165,11 @@ TEST_F(LevelCompiler, RefusesBadSourcesWithWhereTheFaultIs) {
         {"a level given twice", good + LevelSource(3), {"level 3 is given twice"}},
         {"a level number out of range", good + LevelSource(12), {"level number 12"}},
         {"no header", good.substr(good.find("level 1")), {"world N"}},
+        {"a header with an unclosed quote", "world 2 \"" + good.substr(good.find('\n')), {":1:", "world N"}},
+        {"a score line with an unclosed quote", replace_line(level_line(9) + 1, "score 100 time 100 \"X"),
+         {":" + std::to_string(level_line(9) + 1) + ":", "level 9", "score S time T"}},
+        {"a name with a lower-case letter among the font's signs", replace_line(level_line(8), "level 8 \"A{b}\""),
+         {"level 8", "upper case"}},
         {"a demo with a second level", "demo\n" + LevelSource(1) + LevelSource(2), {"level number 2"}},
     };
     for (const Case& c : cases) {
@@ -175,6 +180,18 @@ TEST_F(LevelCompiler, RefusesBadSourcesWithWhereTheFaultIs) {
         for (const std::string& part : c.message_parts) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(out_)) << "no level file is written for a bad source";
     }
+}
+
+TEST_F(LevelCompiler, AByteOrderMarkAndTheFontsLastSignsAreAccepted) {
+    // Editors may start the file with a UTF-8 byte order mark; names may use
+    // every sign of the bitmap fonts, "{", "|", "}" and "~" among them.
+    const ToolRun run = Compile("\xEF\xBB\xBF" "demo\n" + LevelSource(1, "{A|B}~ 1-2"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string file = ReadFile(out_);
+    const std::string expected_tail = "\r\n{A|B}~ 1-2\r\n";
+    ASSERT_GE(file.size(), expected_tail.size());
+    EXPECT_EQ(file.substr(file.size() - expected_tail.size()), expected_tail);
+    EXPECT_EQ(file.substr(0, 7), std::string(kw::LEVEL_FILE_CHECK_1) + "\r\n");
 }
 
 TEST_F(LevelCompiler, TheShippedSourcesCompileToTheBuiltFiles) {

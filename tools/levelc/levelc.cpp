@@ -27,10 +27,11 @@ bool IsTileCharacter(char ch) {
 char FileCharacter(char ch) { return ch == '.' ? '0' : ch; }
 
 bool IsNameCharacter(char ch) {
-    // What the bitmap fonts can show, without lower case and without the
-    // quote that ends the name.
+    // What the bitmap fonts can show (the blank to the grave accent, then
+    // "{", "|", "}" and "~"), without lower case and without the quote that
+    // ends the name.
     const unsigned char u = static_cast<unsigned char>(ch);
-    return u >= 32 && u <= 96 && ch != '"';
+    return ((u >= 32 && u <= 96) || (u >= 123 && u <= 126)) && ch != '"';
 }
 
 struct Level {
@@ -47,7 +48,9 @@ class Compiler {
 public:
     Compiler(const std::string& source_name, const std::string& text) : source_(source_name) {
         std::string line;
-        std::istringstream in(text);
+        // An editor's UTF-8 byte order mark is not part of the first line.
+        static const std::string BOM = "\xEF\xBB\xBF";
+        std::istringstream in(text.compare(0, BOM.size(), BOM) == 0 ? text.substr(BOM.size()) : text);
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             lines_.push_back(line);
@@ -124,8 +127,12 @@ private:
         const int line = int(pos_) + 1;
         std::vector<std::string> words;
         std::vector<bool> quoted;
-        Words(lines_[pos_], words, quoted);
+        const bool closed = Words(lines_[pos_], words, quoted);
         ++pos_;
+        if (!closed) {
+            Error(line, "the source must start with \"world N\" (N 1 to 15) or \"demo\"");
+            return;
+        }
         if (words.size() == 1 && words[0] == "demo") {
             kind_ = Kind::Demo;
             return;
@@ -256,9 +263,9 @@ private:
         const int line = int(pos_) + 1;
         std::vector<std::string> words;
         std::vector<bool> quoted;
-        Words(lines_[pos_], words, quoted);
+        const bool closed = Words(lines_[pos_], words, quoted);
         long score = 0, time = 0;
-        if (words.size() != 4 || words[0] != "score" || words[2] != "time") {
+        if (!closed || words.size() != 4 || words[0] != "score" || words[2] != "time") {
             LevelError(level, line, "expected \"score S time T\"");
             // Rows may still follow on the next lines unless this was a row.
             if (!words.empty() && (words[0] == "score")) ++pos_;
