@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "frame/controls.h"
+#include "frame/sound.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/audio_mixer.h"
 #include "play/cursor.h"
 #include "play/effects_support.h"
 #include "play/stars.h"
@@ -83,6 +87,59 @@ TEST_F(MenuCursor, MovesWrapAtTheEndsOrStopThere) {
         if (c.next) cursor.NextSelection(c.step);
         else cursor.PreviousSelection(c.step);
         EXPECT_EQ(cursor.selection, c.to);
+    }
+}
+
+class MenuCursorSound : public MenuCursor {
+protected:
+    void SetUp() override {
+        MenuCursor::SetUp();
+        plat::RegisterBuiltInAssets();
+        kw::InitSoundUnit();
+    }
+    void TearDown() override {
+        kw::ResetSoundState();
+        MenuCursor::TearDown();
+    }
+    static bool MoveSoundPlaying() {
+        auto* fx = dynamic_cast<kw::SoundFX*>(kw::sound_list.ValueAtIndex(kw::Cursor::MOVE_SOUND - 1).get());
+        return fx && plat::ChannelPlaying(fx->channel) && !plat::audio_internal::ChannelPaused(fx->channel);
+    }
+};
+
+TEST_F(MenuCursorSound, EveryMoveSoundsAndOnlyAMove) {
+    if (kw::sound_list.Count() != kw::SoundFX::TOTALSOUNDS) GTEST_SKIP() << "the sound effects are not built";
+    struct Case {
+        const char* what;
+        int options, warping, from, timer;
+        bool next;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"a step down", 5, 1, 2, 0, true, true},
+        {"a step up", 5, 1, 2, 0, false, true},
+        {"wrapping past the end", 5, 1, 4, 0, true, true},
+        {"wrapping past the start", 5, 1, 0, 0, false, true},
+        {"stopping at the end", 5, 0, 4, 0, true, false},
+        {"stopping at the start", 5, 0, 0, 0, false, false},
+        {"one option, wrapping", 1, 1, 0, 0, true, true},
+        {"one option, not wrapping", 1, 0, 0, 0, false, false},
+        {"waiting for the repeat", 5, 1, 2, 7, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kw::SoundFX::StopAll();
+        kw::Cursor cursor;
+        cursor.Create(c.options);
+        cursor.warping = c.warping;
+        cursor.selection = c.from;
+        cursor.pressdowntimer = c.timer;
+        if (c.next) cursor.NextSelection(1);
+        else cursor.PreviousSelection(1);
+        EXPECT_EQ(MoveSoundPlaying(), c.sound);
+        if (c.timer) {
+            EXPECT_EQ(cursor.selection, c.from);
+        }
     }
 }
 

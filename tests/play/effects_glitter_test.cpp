@@ -1,5 +1,6 @@
 // The lasting sparkle effects: the glitter field's lattice and sparkles, the
 // halo's pulse and rays, the glare's outline, and how each is stopped.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST_F(Glitter, NewSparklesComeEveryRatePlusOneFramesUntilStopped) {
     EXPECT_EQ(kw::effect_list.Count(), 1) << "the last sparkle still plays";
     kw::UpdateEffects();
     EXPECT_TRUE(kw::effect_list.IsEmpty());
+}
+
+TEST_F(Glitter, ANewSparklesRowIsDrawnBeforeItsColumn) {
+    // A lattice of 21 columns and 11 rows: the first random draw picks the
+    // row (0 to 10), the second the column (0 to 20).
+    std::uint64_t seed = 1;
+    int row = 0, column = 0;
+    for (;; ++seed) {
+        plat::SeedRnd(seed);
+        row = plat::Rand(0, 10);
+        column = plat::Rand(0, 20);
+        if (row != column) break;
+    }
+    kw::glitterNEW::Create(0, 0, 160, 80, 0, 8);
+    auto g = Last<kw::glitterNEW>();
+    ASSERT_EQ(g->width, 21);
+    ASSERT_EQ(g->height, 11);
+    plat::SeedRnd(seed);
+    kw::UpdateEffects();
+    EXPECT_EQ(LitPoints(*g), 1);
+    EXPECT_EQ(g->Age(column, row), 2) << "made and aged in the same frame";
 }
 
 TEST_F(Glitter, AFullLatticeTakesItsDrawsAndAddsNothing) {

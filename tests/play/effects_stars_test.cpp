@@ -1,7 +1,10 @@
 // The star effects: how long each lives, what it shows in its last call, and
 // the ring of spinning stars that only ends when stopped.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "play/effects_support.h"
 #include "play/stars.h"
@@ -161,6 +164,143 @@ TEST_F(StarEffects, TheSingleStarLandsOnTheRingsSquare) {
         EXPECT_EQ(e->distance, d);
     }
     EXPECT_TRUE(kw::effect_list.IsEmpty());
+}
+
+TEST_F(StarEffects, TheFlashingRingFlashesOnItsFirstTwoCallsOnly) {
+    kw::itemstarflash::Create(200, 150);
+    auto e = Last<kw::itemstarflash>();
+    e->image = nullptr;  // only the flash
+    for (int call = 1; call <= 4; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        kwtest::ClearScreen();
+        kw::UpdateEffects();
+        // A white disc at alpha 0.8 in the box from (x - 12, y - 12), 40 x 40.
+        const int centre = kwtest::ScreenPixel(200 + 8, 150 + 8).r;
+        if (call <= 2) {
+            EXPECT_NEAR(centre, 204, 1);
+            EXPECT_NEAR(kwtest::ScreenPixel(200 - 10, 150 + 8).r, 204, 1);
+            EXPECT_NEAR(kwtest::ScreenPixel(200 + 26, 150 + 8).r, 204, 1);
+            EXPECT_EQ(kwtest::ScreenPixel(200 - 14, 150 + 8).r, 0);
+            EXPECT_EQ(kwtest::ScreenPixel(200 + 30, 150 + 8).r, 0);
+        } else {
+            EXPECT_TRUE(kwtest::ScreenIsBlack());
+        }
+    }
+    EXPECT_EQ(e->delayer, 4) << "the ring's own clock runs as usual";
+}
+
+TEST_F(StarEffects, BigSpinStarsFlyOutOnATurningSpiralAndSpinThroughThreeHundredSixty) {
+    plat::SetColor(255, 255, 255);
+    kw::bigspinstars::Create(200, 240);
+    auto e = Last<kw::bigspinstars>();
+    std::vector<int> rotations;
+    for (int call = 1; call <= 38; ++call) {
+        kwtest::ClearScreen();
+        kw::UpdateEffects();
+        if (call >= 35) rotations.push_back(e->rotation);
+        if (call == 30) {
+            // Star i sits at distance 5 x 30 and angle 36 i + 3 x 30 from the
+            // point: star 0 straight to the right, star 5 straight to the left.
+            EXPECT_EQ(kwtest::ScreenPixel(200 + 150, 240).r, 255);
+            EXPECT_EQ(kwtest::ScreenPixel(200 - 150, 240).r, 255);
+            const double a = 36.0 + 90.0;
+            EXPECT_EQ(kwtest::ScreenPixel(int(200 + 150 * kw::SinDeg(a)), int(240 - 150 * kw::CosDeg(a))).r, 255);
+            EXPECT_EQ(kwtest::ScreenPixel(200, 240 - 150).r, 0) << "the spiral has turned 90 degrees";
+            EXPECT_EQ(kwtest::ScreenPixel(200, 240).r, 0) << "nothing is left at the centre";
+        }
+    }
+    // 360 is shown once before the spin starts again from 0.
+    EXPECT_EQ(rotations, (std::vector<int>{350, 360, 0, 10}));
+}
+
+TEST_F(StarEffects, SpinningStarsTurnBackwardsAndWrapBelowZero) {
+    struct Case {
+        int rotation, interval, after;
+    };
+    const Case cases[] = {
+        {0, 1, 359}, {5, 1, 4}, {0, -3, 357}, {3, 3, 0}, {1, 3, 357}, {10, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + " by " + std::to_string(c.interval));
+        kw::effect_list.Clear();
+        kw::spinstars::Create(100, 100, 32, 32, 8);
+        auto ring = Last<kw::spinstars>();
+        ring->rotation = c.rotation;
+        ring->rotate_interval = c.interval;
+        kw::UpdateEffects();
+        EXPECT_EQ(ring->rotation, c.after);
+    }
+}
+
+TEST_F(StarEffects, TheSingleStarDrawsItsRowAngleBeforeItsColumnAngle) {
+    // After fifteen calls the ring's radius is 15. A star's x comes from the
+    // second random draw, its y from the first.
+    std::uint64_t seed = 1;
+    int a = 0, b = 0;
+    for (;; ++seed) {
+        plat::SeedRnd(seed);
+        b = plat::Rand(0, 9);
+        a = plat::Rand(0, 9);
+        const double dx = 15 * (kw::SinDeg(36.0 * a) - kw::SinDeg(36.0 * b));
+        const double dy = 15 * (kw::CosDeg(36.0 * a) - kw::CosDeg(36.0 * b));
+        if (std::abs(dx) > 4 || std::abs(dy) > 4) break;  // swapping the draws would show
+    }
+    kw::itemstarsingle::Create(320, 240);
+    auto e = Last<kw::itemstarsingle>();
+    e->image = kwtest::ColourStrip(1, 1, 4);
+    for (int call = 0; call < 15; ++call) kw::UpdateEffects();
+    ASSERT_EQ(e->distance, 15);
+    plat::SeedRnd(seed);
+    kwtest::ClearScreen();
+    kw::UpdateEffects();
+    const int px = int(320 + 15 * kw::SinDeg(36.0 * a)), py = int(240 - 15 * kw::CosDeg(36.0 * b));
+    int near = 0;
+    for (int y = py - 1; y <= py + 1; ++y)
+        for (int x = px - 1; x <= px + 1; ++x) near += kwtest::FrameAt(x, y) >= 0;
+    EXPECT_EQ(near, 1) << "seed " << seed << ": a " << a << ", b " << b;
+}
+
+TEST_F(StarEffects, SplashFlamesAndDropsRingTheCellAndTurn) {
+    struct Case {
+        const char* name;
+        bool acid;
+        int call;
+        double distance, angle;  // of flame or drop 0
+    };
+    // Lava: radius 3 and 5 degrees a call; acid: radius 2 and 10 degrees.
+    const Case cases[] = {
+        {"lava, call 6", false, 6, 18, 30},   {"lava, call 11", false, 11, 33, 55},
+        {"acid, call 9", true, 9, 18, 90},    {"acid, call 14", true, 14, 28, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kw::effect_list.Clear();
+        // The lava splash is given the cell's corner (320, 240), the acid
+        // splash that corner minus 16: both rings turn around (320, 240).
+        if (c.acid) {
+            kw::acidDamage::Create(320 - 16, 240 - 16);
+            auto e = Last<kw::acidDamage>();
+            e->image = nullptr;
+            e->image2 = kwtest::ColourStrip(1, 1, 4);
+        } else {
+            kw::heatDamage::Create(320, 240);
+            auto e = Last<kw::heatDamage>();
+            e->image = nullptr;
+            e->image2 = kwtest::ColourStrip(1, 1, 1);
+        }
+        for (int call = 1; call <= c.call; ++call) {
+            kwtest::ClearScreen();
+            kw::UpdateEffects();
+        }
+        for (int i = 0; i < 8; ++i) {
+            const double a = c.angle + 45.0 * i;
+            const int px = int(320 + c.distance * kw::SinDeg(a)), py = int(240 - c.distance * kw::CosDeg(a));
+            int near = 0;
+            for (int y = py - 1; y <= py + 1; ++y)
+                for (int x = px - 1; x <= px + 1; ++x) near += kwtest::FrameAt(x, y) >= 0;
+            EXPECT_EQ(near, 1) << "flame " << i;
+        }
+    }
 }
 
 TEST_F(StarEffects, BigSpinStarsPutTheDrawingStateBack) {
