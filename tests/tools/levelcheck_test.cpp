@@ -238,6 +238,31 @@ TEST_F(LevelCheck, MessageAndSecretBlocksMustBeHitFromBelow) {
         << c.out;
 }
 
+TEST_F(LevelCheck, AWayThroughAMessageBlockWaitsForItsBoxAndPlaysBackInTheGame) {
+    // A low corridor: the only way over the step bumps a message block of
+    // the ceiling, and its box holds the hero until jump closes it.
+    Rows& r = Level(3).rows;  // key 203: a hint level
+    for (int row = 0; row <= 16; ++row) r[std::size_t(row)] = std::string(38, '1');
+    r[17] = "11111111111111ccccccccc111111111111111";
+    r[19][18] = '1';
+    const std::string file = WriteFile();
+    const ToolRun c = Exec(CHECKER, "--world 2 --level 3 --level-file " + Quote(file) + " --jobs 1 --replay " +
+                                        Quote(KW_RUN_EXE));
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("replayed"), std::string::npos) << c.out;
+    const ToolRun s = Exec(CHECKER, "--solution 2 3 --level-file " + Quote(file));
+    ASSERT_EQ(s.status, 0) << s.err;
+    // The box's 38 frames are in the script but not in the time of play.
+    EXPECT_NE(s.out.find("\n19 -\n1 J\n"), std::string::npos) << s.out;
+    const auto frame_at = s.out.find("hero frame ");
+    ASSERT_NE(frame_at, std::string::npos);
+    const int script_frames = std::atoi(s.out.c_str() + frame_at + 11);
+    const auto play_at = s.out.find(" s of play");
+    ASSERT_NE(play_at, std::string::npos);
+    const double play_seconds = std::atof(s.out.c_str() + s.out.rfind('(', play_at) + 1);
+    EXPECT_NEAR(script_frames - 38, play_seconds * 61, 6.1) << s.out;
+}
+
 TEST_F(LevelCheck, TheSecretRoomNeedsItsExitAndMessageBlock) {
     EXPECT_EQ(Check(W, 11).status, 0);
     Level(11).rows[19][36] = '.';

@@ -273,7 +273,7 @@ bool HeroSim::ScanWindow(int c0, int r0, int c1, int r1, std::vector<CellChange>
     return any;
 }
 
-StepEvents HeroSim::Step(std::uint8_t buttons) {
+StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
     StepEvents ev;
     kw::HeroState& s = hero_.State();
     const int x0 = s.x, y0 = s.y;
@@ -297,7 +297,7 @@ StepEvents HeroSim::Step(std::uint8_t buttons) {
     keys_ = StepKeys(keys_, buttons, down, hit);
     hero_.input = kw::HeroInput::Buttons(down[KEY_LEFT], down[KEY_RIGHT], hit[KEY_JUMP], down[KEY_JUMP]);
     hero_.StepTimers();
-    hero_.Movement();
+    if (!held) hero_.Movement();
     ev.goal = s.touched_goal;
     // Nothing was collected, burnt or hit (each of those scores or makes an
     // effect): the level is as it was.
@@ -313,7 +313,10 @@ StepEvents HeroSim::Step(std::uint8_t buttons) {
             rec.kind = FX_MESSAGE;
             rec.a = std::int8_t(m->gravity_counter);
             rec.b = std::int8_t((m->delayer & 15) | ((m->rogue & 1) << 4));
-            if (is_new) ev.message_cell = CellIndex(int(m->x) / CELL, int(m->y) / CELL);
+            if (is_new) {
+                ev.message_cell = CellIndex(int(m->x) / CELL, int(m->y) / CELL);
+                ev.message_explodes = m->rogue != 0;
+            }
         } else if (auto* b = dynamic_cast<kw::hitblock*>(o.get())) {
             rec.kind = FX_EMPTY;
             rec.a = std::int8_t(b->gravity_counter);

@@ -29,6 +29,18 @@ constexpr std::uint8_t BTN_LEFT = 1, BTN_RIGHT = 2, BTN_JUMP = 4;
 constexpr int KEY_LEFT = 0, KEY_RIGHT = 1, KEY_JUMP = 2;
 constexpr int KEY_UP = 0, KEY_DOWN = 1, KEY_RELEASED = 2;
 
+// A frame of a script that a message box holds (the hero does not move);
+// kept in the buttons of a way beside the three buttons.
+constexpr std::uint8_t BTN_HELD = 0x80;
+constexpr std::uint8_t BTN_MASK = BTN_LEFT | BTN_RIGHT | BTN_JUMP;
+
+// A message box opens in the frame after its block is hit, grows open in 19
+// frames, closes on a press of jump once fully open and shrinks closed in
+// 19 more: the hero stands still for 38 frames, and jump is pressed in the
+// 20th. The level's timer does not run meanwhile.
+constexpr int MESSAGE_BOX_FRAMES = 38;
+constexpr int MESSAGE_BOX_CONFIRM_FRAME = 20;
+
 // The hero's moving state, packed (the pictures' counters are left out: they
 // change nothing but the drawing).
 struct HeroPhys {
@@ -78,6 +90,7 @@ struct WorldState {
 struct StepEvents {
     int goal = kw::GOAL_NONE;  // the exit, the secret portal or the power item touched
     int message_cell = -1;     // a message block hit from below (cell index)
+    bool message_explodes = false;  // its block was marked as a bomb
     int secret_cell = -1;      // a hidden secret block hit from below
     int blocks_hit = 0;        // blocks hit from below
     bool changed = false;      // the grid or the effects changed
@@ -99,8 +112,10 @@ public:
     // Puts the game back into a saved situation.
     void Restore(const HeroPhys& hero, int score, std::uint32_t world_id);
     // One frame with the buttons; the situation afterwards is read back
-    // with Hero(), Score() and WorldId().
-    StepEvents Step(std::uint8_t buttons);
+    // with Hero(), Score() and WorldId(). A frame `held` by a message box
+    // runs the effects, the hero's timers and the controller, not his
+    // movement.
+    StepEvents Step(std::uint8_t buttons, bool held = false);
 
     HeroPhys Hero() const;
     int Score() const;

@@ -78,7 +78,8 @@ bool Replays(const LevelData& level, const Route& route, int entry_score, int ex
     HeroSim sim(level);
     sim.Restore(sim.StartHero(), entry_score, 0);
     for (std::size_t i = 0; i < route.buttons.size(); ++i) {
-        const StepEvents ev = sim.Step(route.buttons[i]);
+        const std::uint8_t b = route.buttons[i];
+        const StepEvents ev = sim.Step(b & BTN_MASK, (b & BTN_HELD) != 0);
         if (ev.goal != kw::GOAL_NONE) {
             const int score = sim.Score() + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
             if (ev.goal != expected_goal || int(i) + 1 != route.frames || score != route.score) {
@@ -292,7 +293,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
 
     if (out.best_goal.found) {
         r.goal_found = true;
-        r.fastest_frames = out.fastest_goal.frames;
+        r.fastest_frames = out.fastest_goal.play_frames;
         const Route& route = opt.fastest ? out.fastest_goal : out.best_goal;
         r.route_frames = route.frames;
         r.route_score = route.score;
@@ -314,7 +315,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
                                  "); this is a fault of the checker");
         if (opt.want_solution || !opt.runner.empty()) {
             std::string s = "# " + where + " \"" + lv.name + "\": " + goal_name + " in hero frame " +
-                            std::to_string(route.frames) + " (" + Seconds(route.frames) + " of " +
+                            std::to_string(route.frames) + " (" + Seconds(route.play_frames) + " of play of " +
                             std::to_string(lv.time) + " s), score " + std::to_string(route.score) + "\n";
             s += "# kipwren-run --null --world " + std::to_string(world) + " --level " + std::to_string(level) +
                  " --input FILE --frames " + std::to_string(FRAMES_BEFORE_HERO + route.frames + 400) + " --state\n";
@@ -324,7 +325,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
                 HeroSim sim(lv);
                 sim.Restore(sim.StartHero(), ENTRY_SCORE, 0);
                 for (std::size_t i = 0; i < route.buttons.size(); ++i) {
-                    sim.Step(route.buttons[i]);
+                    sim.Step(route.buttons[i] & BTN_MASK, (route.buttons[i] & BTN_HELD) != 0);
                     const HeroPhys h = sim.Hero();
                     s += "# frame " + std::to_string(i + 1) + " x " + std::to_string(h.x) + " y " + std::to_string(h.y) +
                          " score " + std::to_string(sim.Score()) + "\n";
@@ -340,7 +341,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         const SearchOutcome slow = room ? out : Search(lv, more);
         if (!room && slow.fastest_goal.found) {
             r.failures.push_back(where + ": " + goal_name + " is reached only after " +
-                                 Seconds(slow.fastest_goal.frames) + "; the level gives " + std::to_string(lv.time) +
+                                 Seconds(slow.fastest_goal.play_frames) + "; the level gives " + std::to_string(lv.time) +
                                  " s");
         } else {
             more.entry_score = RICH_ENTRY;
@@ -374,7 +375,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         const int cell = c * kw::GRID_ROWS + row;
         if (out.secret_portal.found) {
             r.secret_reached = true;
-            r.secret_frames = out.secret_portal.frames;
+            r.secret_frames = out.secret_portal.play_frames;
         } else if (out.secret_blocks_hit.count(cell)) {
             r.failures.push_back(where + ": the secret portal at (" + std::to_string(c) + ", " + std::to_string(row) +
                                  ") cannot be touched after its hidden block was hit");

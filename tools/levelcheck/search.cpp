@@ -23,7 +23,8 @@ struct Ground {
     std::int32_t score = 0;
     std::uint32_t world = 0;
     std::uint32_t phys = 0;
-    std::uint32_t frame = 0;   // frames played until here
+    std::uint32_t frame = 0;   // script frames until here
+    std::uint32_t play = 0;    // of them frames of play (the timer's; message boxes held the rest)
     std::uint32_t parent = 0;  // index + 1 of the place before; 0 for the start
     std::uint32_t moves_from = 0, moves_count = 0;  // the buttons of the move that led here
     std::uint8_t expansions = 0;
@@ -110,8 +111,11 @@ private:
     // Handles the situation after one frame of the move; answers true when
     // the move goes on in the air.
     bool After(const StepEvents& ev, int t);
+    bool Handle(const StepEvents& ev, int t);
     void Arrive(int t);
-    Route MakeRoute(std::uint32_t index_plus_one, int frame, int score) const;
+    Route MakeRoute(std::uint32_t index_plus_one, int frame, int play, int score) const;
+    // The path of the move back to `size` frames.
+    void Trim(std::size_t size);
     void Touch(const HeroPhys& h);
 
     const LevelData& level_;
@@ -126,8 +130,10 @@ private:
 
     // The move being played.
     std::uint32_t from_ = 0;  // index + 1
-    std::uint32_t from_frame_ = 0;
+    std::uint32_t from_frame_ = 0, from_play_ = 0;
     std::vector<std::uint8_t> path_;
+    int held_in_path_ = 0;      // frames of path_ that a message box held
+    bool box_played_ = false;   // the last frame hit a message block and its box was played
     std::size_t steps_ = 0;
     bool edge_ = false;
     int turns_ = 1;  // changes of direction a move may make in the air
@@ -135,10 +141,17 @@ private:
     SearchOutcome out_;
 };
 
-Route Searcher::MakeRoute(std::uint32_t index_plus_one, int frame, int score) const {
+void Searcher::Trim(std::size_t size) {
+    path_.resize(size);
+    if (held_in_path_ > 0)
+        held_in_path_ = int(std::count_if(path_.begin(), path_.end(), [](std::uint8_t b) { return (b & BTN_HELD) != 0; }));
+}
+
+Route Searcher::MakeRoute(std::uint32_t index_plus_one, int frame, int play, int score) const {
     Route r;
     r.found = true;
     r.frames = frame;
+    r.play_frames = play;
     r.score = score;
     std::vector<std::uint32_t> chain;
     for (std::uint32_t i = index_plus_one; i; i = ground_[i - 1].parent) chain.push_back(i);
@@ -163,7 +176,9 @@ void Searcher::Arrive(int t) {
     const int score = sim_.Score();
     const std::uint32_t world = sim_.WorldId();
     const std::uint32_t phys = sim_.World(world).phys_id;
-    const std::uint32_t frame = from_frame_ + std::uint32_t(t);
+    const std::uint32_t frame = from_frame_ + std::uint32_t(path_.size());
+    const std::uint32_t play = from_play_ + std::uint32_t(int(path_.size()) - held_in_path_);
+    (void)t;
     const Key key = KeyOf(h, phys);
     auto it = index_.find(key);
     if (it != index_.end()) {
@@ -180,6 +195,7 @@ void Searcher::Arrive(int t) {
     g.world = world;
     g.phys = phys;
     g.frame = frame;
+    g.play = play;
     g.parent = from_;
     g.moves_from = std::uint32_t(moves_.size());
     g.moves_count = std::uint32_t(path_.size());
@@ -188,47 +204,67 @@ void Searcher::Arrive(int t) {
     ground_.push_back(g);
     const std::uint32_t idx = std::uint32_t(ground_.size());
     index_[key] = idx;
-    if (frame < buckets_.size()) buckets_[frame].push_back(idx);
+    if (frame >= buckets_.size()) buckets_.resize(std::size_t(frame) + 64);
+    buckets_[frame].push_back(idx);
 }
 
 bool Searcher::After(const StepEvents& ev, int t) {
+    const bool on = Handle(ev, t);
+    if (!on) box_played_ = false;
+    return on;
+}
+
+bool Searcher::Handle(const StepEvents& ev_in, int t) {
     ++steps_;
-    const int frame = int(from_frame_) + t;
+    StepEvents ev = ev_in;
+    box_played_ = false;
+    if (ev.message_cell >= 0) {
+        out_.messages_hit.insert(ev.message_cell);
+        // The box that opens holds the hero until the player closes it. The
+        // boxes that explode when closed (a bomb block, the two trap hints)
+        // end the way here.
+        const bool trap = ev.message_explodes || (level_.world == 8 && (level_.level == 7 || level_.level == 9));
+        if (trap) return false;
+        for (int k = 1; k <= MESSAGE_BOX_FRAMES; ++k) {
+            const std::uint8_t b = std::uint8_t(BTN_HELD | (k == MESSAGE_BOX_CONFIRM_FRAME ? BTN_JUMP : 0));
+            path_.push_back(b);
+            ++held_in_path_;
+            const StepEvents held = sim_.Step(b & BTN_MASK, true);
+            if (held.secret_cell >= 0) ev.secret_cell = held.secret_cell;
+        }
+        box_played_ = true;
+    }
+    const int frame = int(from_frame_ + path_.size());
+    const int play = int(from_play_) + int(path_.size()) - held_in_path_;
     const int score = sim_.Score();
     const HeroPhys h = sim_.Hero();
     Touch(h);
-    if (ev.message_cell >= 0) {
-        // A message box opens here and holds the hero: the block is reachable;
-        // the ways on do not hit it.
-        out_.messages_hit.insert(ev.message_cell);
-        return false;
-    }
     if (ev.secret_cell >= 0) {
         out_.secret_block_hit = true;
         out_.secret_blocks_hit.insert(ev.secret_cell);
     }
     if (ev.goal == kw::GOAL_SECRET_PORTAL) {
         if (!out_.secret_portal.found || frame < out_.secret_portal.frames)
-            out_.secret_portal = MakeRoute(from_, frame, score);
+            out_.secret_portal = MakeRoute(from_, frame, play, score);
         return false;
     }
     if (ev.goal == kw::GOAL_EXIT || ev.goal == kw::GOAL_POWER_ITEM) {
-        if (frame <= opt_.max_frames) {
+        if (play <= opt_.max_frames) {
             const int final_score = score + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
-            if (!out_.fastest_goal.found || frame < out_.fastest_goal.frames) {
-                out_.fastest_goal = MakeRoute(from_, frame, final_score);
+            if (!out_.fastest_goal.found || play < out_.fastest_goal.play_frames) {
+                out_.fastest_goal = MakeRoute(from_, frame, play, final_score);
                 out_.fastest_goal_world = sim_.WorldId();
             }
             if (!out_.best_goal.found || final_score > out_.best_goal.score ||
-                (final_score == out_.best_goal.score && frame < out_.best_goal.frames)) {
-                out_.best_goal = MakeRoute(from_, frame, final_score);
+                (final_score == out_.best_goal.score && play < out_.best_goal.play_frames)) {
+                out_.best_goal = MakeRoute(from_, frame, play, final_score);
                 out_.best_goal_world = sim_.WorldId();
             }
         }
         return false;
     }
     if (score <= 0) return false;             // the hero melts away
-    if (frame >= opt_.max_frames) return false;  // out of time
+    if (play >= opt_.max_frames) return false;  // out of time
     if (h.Standing()) {
         Arrive(t);
         return false;
@@ -239,6 +275,12 @@ bool Searcher::After(const StepEvents& ev, int t) {
 void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, bool jump_held, bool released) {
     const std::size_t base = path_.size();
     Frame f = start;
+    if (box_played_) {
+        // Jump was pressed to close a message box: the rise is over anyway.
+        box_played_ = false;
+        jump_held = false;
+        released = true;
+    }
     while (t <= plan_.max_air) {
         const bool turn_here = turns_left > 0 && std::binary_search(plan_.turn_frames.begin(), plan_.turn_frames.end(), t);
         const bool release_here = jump_held && !released &&
@@ -257,14 +299,20 @@ void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, 
         f.hero = sim_.Hero();
         f.score = sim_.Score();
         f.world = sim_.WorldId();
+        if (box_played_) {
+            box_played_ = false;
+            jump_held = false;
+            released = true;
+        }
     }
-    path_.resize(base);
+    Trim(base);
 }
 
 void Searcher::Expand(std::uint32_t index) {
     const Ground g = ground_[index - 1];
     from_ = index;
     from_frame_ = g.frame;
+    from_play_ = g.play;
     Frame f{g.hero, g.score, g.world};
 
     // Steps of one frame: walking, or standing while a belt, a stun or the
@@ -272,7 +320,7 @@ void Searcher::Expand(std::uint32_t index) {
     edge_ = false;
     for (std::uint8_t d : {BTN_LEFT, BTN_RIGHT, std::uint8_t(0)}) {
         sim_.Restore(f.hero, f.score, f.world);
-        path_.clear();
+        Trim(0);
         path_.push_back(d);
         const StepEvents ev = sim_.Step(d);
         if (d && !sim_.Hero().Standing()) edge_ = true;
@@ -289,7 +337,7 @@ void Searcher::Expand(std::uint32_t index) {
     if (g.hero.KeyState(KEY_JUMP) == KEY_UP && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge || opt_.thorough >= 1)) {
         for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT}) {
             sim_.Restore(f.hero, f.score, f.world);
-            path_.clear();
+            Trim(0);
             path_.push_back(std::uint8_t(d | BTN_JUMP));
             const StepEvents ev = sim_.Step(std::uint8_t(d | BTN_JUMP));
             if (After(ev, 1)) {
@@ -375,7 +423,7 @@ std::string ScriptLines(const std::vector<std::uint8_t>& buttons) {
     std::size_t i = 0;
     while (i < buttons.size()) {
         std::size_t j = i;
-        while (j < buttons.size() && buttons[j] == buttons[i]) ++j;
+        while (j < buttons.size() && (buttons[j] & BTN_MASK) == (buttons[i] & BTN_MASK)) ++j;
         std::string b;
         if (buttons[i] & BTN_LEFT) b += 'L';
         if (buttons[i] & BTN_RIGHT) b += 'R';

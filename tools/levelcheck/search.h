@@ -17,7 +17,7 @@ namespace kwcheck {
 
 struct SearchOptions {
     int entry_score = ENTRY_SCORE;
-    int max_frames = 0;                 // the last frame a goal may be touched in
+    int max_frames = 0;                 // the last frame of play a goal may be touched in
     std::size_t max_nodes = 3'000'000;  // memory bound
     bool stop_at_first_goal = false;
     bool paranoid = false;
@@ -34,9 +34,10 @@ struct SearchOptions {
 // first frame on.
 struct Route {
     bool found = false;
-    int frames = 0;  // the frame (from 1) in which the target was reached
-    int score = 0;   // the score then
-    std::vector<std::uint8_t> buttons;
+    int frames = 0;       // the frame (from 1) in which the target was reached
+    int play_frames = 0;  // of them the frames of play that the timer counts (no message box)
+    int score = 0;        // the score then
+    std::vector<std::uint8_t> buttons;  // BTN_HELD marks the frames a message box holds
 };
 
 struct SearchOutcome {
