@@ -170,6 +170,32 @@ TEST_F(Glitter, TheHaloPulsesOverSixtyFourFramesAndLeavesWithoutDrawing) {
     EXPECT_TRUE(kw::effect_list.IsEmpty());
 }
 
+TEST_F(Glitter, TheHalosDiscsFollowATriangularPulse) {
+    // Nine discs of radius 64 - 4 i at alpha (i + 1) / 30 times the pulse,
+    // counter / 32 on the way up and (64 - counter) / 32 on the way down.
+    auto expected = [](int counter, int distance) {
+        const double pulse = counter < 32 ? counter / 32.0 : (64 - counter) / 32.0;
+        double clear = 1;
+        for (int i = 0; i <= 8; ++i)
+            if (distance < 64 - 4 * i) clear *= 1 - (i + 1) / 30.0 * pulse;
+        return 255 * (1 - clear);
+    };
+    struct Case {
+        int counter, distance;
+    };
+    const Case cases[] = {{16, 0}, {16, 62}, {16, 58}, {48, 0}, {48, 62}, {32, 0}, {32, 40}, {8, 44}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("counter " + std::to_string(c.counter) + ", " + std::to_string(c.distance) + " from the centre");
+        kw::effect_list.Clear();
+        kw::Shiny::Create(320, 240);
+        Last<kw::Shiny>()->counter = c.counter;
+        kwtest::ClearScreen();
+        kw::UpdateEffects();
+        // Straight below the centre, off the dashes of that phase.
+        EXPECT_NEAR(kwtest::ScreenPixel(320 + 1, 240 + c.distance).g, expected(c.counter, c.distance), 2.0);
+    }
+}
+
 TEST_F(Glitter, TheHalosRaysAreInvisibleForTheLastEightPhases) {
     kw::Shiny::Create(320, 240);
     auto s = Last<kw::Shiny>();

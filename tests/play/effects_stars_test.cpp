@@ -370,14 +370,19 @@ TEST_F(StarEffects, SpinningStarsSpaceTheirStarsByWholeDegrees) {
     }
 }
 
+// A ring of another kind built on the spinning stars (the boss fight's
+// appearing attack item is one).
+struct DerivedRing : kw::spinstars {};
+
 TEST_F(StarEffects, DestroyStopsEveryRingAndNothingElse) {
     kw::spinstars::Create(10, 10, 32, 32, 8);
     kw::itemstar::Create(10, 10);
     kw::spinstars::Create(50, 50, 32, 32, 8);
+    kw::effect_list.AddLast(std::make_shared<DerivedRing>());
     kw::spinstars::Destroy();
     int stopped = 0;
     kw::effect_list.Each<kw::spinstars>([&](kw::spinstars& s, const plat::LinkPtr&) { stopped += s.stop; });
-    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(stopped, 3);
     kw::UpdateEffects();
     EXPECT_EQ(kw::effect_list.Count(), 1);
     EXPECT_NE(Last<kw::itemstar>(), nullptr);
