@@ -1,8 +1,9 @@
 // libFuzzer target over the level reader and the tile drawing.
 //
-// The first byte picks the world (0 the demo, up to 16, which has no file),
-// the second the level (0 to 12) and whether the start score is 0; the rest is
-// the level file. The reader must either read it or stop with one of its three
+// The first byte picks the world (0 the demo, up to 16, one beyond the game's
+// fifteen: the fixture is read for it too, and its name must stay out of the
+// name table), the second the level (0 to 12) and whether the start score is
+// 0; the rest is the level file. The reader must either read it or stop with one of its three
 // runtime errors, and never touch memory outside its data; the tiles of
 // whatever it read are then drawn with pictures of few frames, so that frame
 // numbers taken from the file are checked.
