@@ -87,9 +87,10 @@ HeroSim::HeroSim(const LevelData& level) : level_(level), hero_(kw::HeroImages::
     kw::current_level = level.level;
     kw::play_mode = 2;
     kw::input_blocked = 0;
-    // The game's default jump options: up jumps too, releasing jump cuts the rise.
-    kw::upjumpoption = 1;
-    kw::controljumpoption = 1;
+    // The game's default options, as a fresh "options.xml" has them (the
+    // runner's replays start with one): up jumps too, releasing jump cuts
+    // the rise.
+    kw::ResetOptionsState();
     kw::effect_list.Clear();
     level_.Install();
     hero_.read_controls = false;
