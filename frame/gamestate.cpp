@@ -8,6 +8,7 @@
 #include "frame/progress.h"
 #include "frame/runner_settings.h"
 #include "play/levelgrid.h"
+#include "play/playlevel.h"
 
 namespace kw {
 
@@ -89,12 +90,17 @@ std::string GameStateJson() {
     AddField(out, "score", score);
     AddField(out, "peak_score", peak_score);
     AddField(out, "start_score", start_score);
+    AddField(out, "shown_best_score", shown_best_score);
+    AddField(out, "shown_best_score_level", shown_best_score_level);
     AddField(out, "retries", retries);
     AddField(out, "worlds_cleared", worlds_cleared);
     AddField(out, "file_slot", file_slot);
     AddField(out, "controller_option", controller_option);
     AddField(out, "first_run", first_run);
     AddField(out, "levels_cleared", levels_cleared);
+    // The last level attempt (the one running, or the one that ended last).
+    AddField(out, "time_left", level_play.time_left);
+    AddField(out, "paused", level_play.paused);
     out += "\"player_name\":" + JsonString(player_name) + ",";
     out += "\"hero\":" + HeroJson() + ",";
     out += "\"best_scores\":";

@@ -6,8 +6,10 @@
 
 namespace kw {
 
-// frame_number, the play position, the score state, the records of the save
-// file in memory, the hero ({"x","y"} or null) and levels_cleared.
+// frame_number, the play position, the score state (the best score shown in
+// the bar among it), the records of the save file in memory, the hero
+// ({"x","y"} or null), levels_cleared, and the time left and pause of the
+// last level attempt.
 std::string GameStateJson();
 // {"frame":n,"hero":...,"score":...} for presented frame n.
 std::string TraceJson(long frame);

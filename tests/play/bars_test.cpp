@@ -28,6 +28,13 @@ protected:
         plat::Unpremultiply(plat::Screen().At(x, y), a, r, g, b);
         return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
     }
+    // The top bar and the time below it, with the score bar's place blanked.
+    static plat::Pixmap TopBarWithoutScoreBar() {
+        plat::Pixmap bar = plat::Screen().Crop(0, 0, 640, 56);
+        for (int y = 29; y < 35; ++y)
+            for (int x = 96; x < 160; ++x) bar.At(x, y) = 0;
+        return bar;
+    }
     kw::LevelBarImages no_pictures;
 };
 
@@ -184,3 +191,53 @@ TEST_F(Bars, OutOfTimeTheScoreDrainsFasterAndFaster) {
 }
 
 }  // namespace
+
+// The top bar's texts, each in its field: the bars drawn by the level against
+// the same texts drawn one by one where they belong.
+TEST_F(Bars, EveryTextOfTheTopBarStandsInItsField) {
+    struct Text {
+        bool small;
+        const char* text;
+        int x, y;
+    };
+    const struct {
+        const char* what;
+        int world, level, score, peak, best, time, frames, secret;
+        std::vector<Text> want;
+    } cases[] = {
+        {"an ordinary level", 3, 7, 5, 1234567, 9999995, 100, 0, 0,
+         {{false, "      5", 20, 16}, {true, "1234567", 96, 12}, {false, "9999995", 564, 16},
+          {false, " 3", 488, 16}, {false, "ICE CAVE", 288, 16}, {false, "07", 512, 16}, {false, "100", 308, 40}}},
+        {"level 10 of a two-digit world, 99 seconds", 12, 10, 123, 456, 98765, 99, 0, 0,
+         {{false, "    123", 20, 16}, {true, "    456", 96, 12}, {false, "  98765", 564, 16},
+          {false, "12", 488, 16}, {false, "ICE CAVE", 288, 16}, {false, "10", 512, 16}, {false, "99", 312, 40}}},
+        {"a score too long for its field keeps its last digits", 1, 1, 12345678, 12345678, 0, 5, 3, 0,
+         {{false, "2345678", 20, 16}, {true, "2345678", 96, 12}, {false, "      0", 564, 16},
+          {false, " 1", 488, 16}, {false, "ICE CAVE", 288, 16}, {false, "01", 512, 16}, {false, "5", 316, 40}}},
+        {"the secret room, no time but the infinity picture", 4, 2, 700, 900, 800, 100, 0, 1,
+         {{false, "    700", 20, 16}, {true, "    900", 96, 12}, {false, "    800", 564, 16},
+          {false, " 4", 488, 16}, {false, "SECRET ROOM", 276, 16}, {false, "SR", 512, 16}}},
+        {"the blinking time in its dark phase", 2, 5, 60, 60, 60, 4, 6, 0,
+         {{false, "     60", 20, 16}, {true, "     60", 96, 12}, {false, "     60", 564, 16},
+          {false, " 2", 488, 16}, {false, "ICE CAVE", 288, 16}, {false, "05", 512, 16}}},
+    };
+    for (const auto& c : cases) {
+        kw::current_world = c.world;
+        kw::current_level = c.level;
+        kw::level_names[c.world - 1][c.level - 1] = "ICE CAVE";
+        kw::score = c.score;
+        kw::peak_score = c.peak;
+        kw::shown_best_score = c.best;
+        kw::LevelPlayState state;
+        state.time_left = c.time;
+        state.second_frames = c.frames;
+        state.in_secret_room = c.secret;
+
+        Clear();
+        for (const Text& t : c.want) (t.small ? kw::small_font : kw::large_font)->draw(t.text, t.x, t.y);
+        const plat::Pixmap want = TopBarWithoutScoreBar();
+        Clear();
+        kw::DrawLevelBars(no_pictures, state);
+        EXPECT_TRUE(TopBarWithoutScoreBar().pixels == want.pixels) << c.what;
+    }
+}

@@ -153,3 +153,56 @@ TEST_F(LevelClear, TheResultPanelRetriesGoesToTheLevelSelectOrLeavesTheWorld) {
 }
 
 }  // namespace
+
+// The result panel against the records the banner found: the level's
+// difference in red or green (nothing when equal), NEW HI-SCORE and
+// NEW HI-TOTAL in yellow with their gains in green.
+TEST_F(LevelClear, TheResultPanelShowsTheDifferencesInTheirColours) {
+    const struct {
+        const char* what;
+        int score, old_level, shown_best, old_best, total, old_total;
+        bool red_difference, green_difference, new_best, new_total;
+    } cases[] = {
+        {"a lower score", 400, 500, 100, 100, 100, 100, true, false, false, false},
+        {"a higher score", 600, 500, 100, 100, 100, 100, false, true, false, false},
+        {"the same score", 500, 500, 100, 100, 100, 100, false, false, false, false},
+        {"a new best score", 500, 500, 200, 100, 100, 100, false, false, true, false},
+        {"a new best total", 500, 500, 100, 100, 300, 200, false, false, false, true},
+        {"equal records are not new", 500, 500, 100, 100, 200, 200, false, false, false, false},
+    };
+    auto count = [](int x0, int y0, int w, int h, auto wanted) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                int a, r, g, b;
+                plat::Unpremultiply(plat::Screen().At(x, y), a, r, g, b);
+                if (wanted(r, g, b)) ++n;
+            }
+        return n;
+    };
+    auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+    auto green = [](int r, int g, int b) { return g > 200 && r < 60 && b < 60; };
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 200 && b < 60; };
+    for (const auto& c : cases) {
+        SetUp();
+        kw::play_mode = 2;
+        auto b = Banner();
+        b->temp_endscore = c.old_level;
+        b->temp_hiscore = c.old_best;
+        b->temp_hitotal = c.old_total;
+        kw::score = c.score;
+        kw::shown_best_score = c.shown_best;
+        kw::current_total = c.total;
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        b->ResultPanel();
+        EXPECT_EQ(count(429, 364, 64, 16, red) > 0, c.red_difference) << c.what;
+        EXPECT_EQ(count(429, 364, 64, 16, green) > 0, c.green_difference) << c.what;
+        EXPECT_EQ(count(256, 88, 96, 16, yellow) > 0, c.new_best) << c.what;
+        EXPECT_EQ(count(400, 92, 48, 16, green) > 0, c.new_best) << c.what;
+        EXPECT_EQ(count(256, 112, 96, 16, yellow) > 0, c.new_total) << c.what;
+        EXPECT_EQ(count(400, 116, 48, 16, green) > 0, c.new_total) << c.what;
+        int r, g, bl;
+        plat::GetColor(r, g, bl);
+        EXPECT_EQ(r + g + bl, 3 * 255) << "white again: " << c.what;
+    }
+}

@@ -259,3 +259,122 @@ TEST_F(MessageBoxes, ABombOfTheBossChangesTheCellsByItsSeverity) {
 }
 
 }  // namespace
+
+// The explosion's rings over black: the shade at the centre, which the two
+// large circles always cover, runs from white through pale yellow, yellow,
+// orange and red and fades out at the thirtieth frame; the circles jump 70
+// degrees every second frame, 24 pixels from the centre.
+TEST_F(MessageBoxes, TheExplosionsRingsRunThroughTheirColoursAndTurn) {
+    kw::BoomEffect::Create(320, 240);
+    auto boom = First<kw::BoomEffect>();
+    auto link = kw::effect_list.FindLink(boom.get());
+    auto rgb = [](int x, int y, int& r, int& g, int& b) {
+        int a;
+        plat::Unpremultiply(plat::Screen().At(x, y), a, r, g, b);
+    };
+    auto lit = [&](int x, int y) {
+        int r, g, b;
+        rgb(x, y, r, g, b);
+        return r + g + b > 0;
+    };
+    for (int c = 1; c <= 34; ++c) {
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        boom->Update(link);
+        int r, g, b;
+        rgb(320, 240, r, g, b);
+        const std::string at = "frame " + std::to_string(c) + ": " + std::to_string(r) + "," + std::to_string(g) +
+                               "," + std::to_string(b);
+        if (c >= 30) {
+            EXPECT_EQ(r + g + b, 0) << at;
+            continue;
+        }
+        ASSERT_GT(r, 0) << at;
+        const double gr = double(g) / r, br = double(b) / r;
+        switch ((c - 1) / 5) {
+        case 0: EXPECT_TRUE(g == r && b == r) << at; break;                  // white
+        case 1: EXPECT_TRUE(gr > 0.97 && br > 0.45 && br < 0.55) << at; break;  // pale yellow
+        case 2: EXPECT_TRUE(gr > 0.97 && b == 0) << at; break;              // yellow
+        case 3: EXPECT_TRUE(gr > 0.6 && gr < 0.72 && br > 0.16 && br < 0.26) << at; break;  // orange
+        case 4: EXPECT_TRUE(gr > 0.45 && gr < 0.55 && b == 0) << at; break;  // deep orange
+        default: EXPECT_TRUE(g == 0 && b == 0) << at; break;                 // red
+        }
+        if (c == 1) {
+            // Turned 0 degrees: one circle above the centre, one below.
+            EXPECT_TRUE(lit(320, 240 - 60));
+            EXPECT_TRUE(lit(320, 240 + 60));
+            EXPECT_FALSE(lit(320 - 60, 240));
+        }
+        if (c == 2) {
+            // 70 degrees on: up and to the right, down and to the left.
+            EXPECT_TRUE(lit(320 + 56, 240 - 20));
+            EXPECT_TRUE(lit(320 - 56, 240 + 20));
+            EXPECT_FALSE(lit(320, 240 - 60));
+        }
+    }
+    EXPECT_EQ(plat::GetAlpha(), 1.0f);
+}
+
+// What a bomb of the boss leaves in the 21 cells, over many explosions: acid
+// only from severity 2, lava from severity 1, fire always; a hazard is now and
+// then put out; a lying attack item is destroyed; the cells it changes are
+// re-tiled, unlike the message boxes' fire-only bombs.
+TEST_F(MessageBoxes, ABombsSeverityDecidesWhichHazardsItLeaves) {
+    const struct {
+        int severity;
+        const char* before;
+        bool fire, lava, acid, empty;
+    } cases[] = {
+        {0, "0", true, false, false, true},  {1, "0", true, true, false, true},
+        {2, "0", true, true, true, true},    {0, "R", true, true, false, true},
+        {0, "S", true, false, true, true},   {2, "Q", true, true, true, true},
+        {4, "R", false, true, false, false},  // fire only, on empty cells only
+    };
+    plat::SeedRnd(5);
+    for (const auto& c : cases) {
+        bool seen_fire = false, seen_lava = false, seen_acid = false, seen_empty = false;
+        for (int round = 0; round < 60; ++round) {
+            for (int i = 0; i < 21; ++i) {
+                int dx, dy;
+                kw::ExplosionOffset(i, dx, dy);
+                kw::level_grid[20 + dx][14 + dy][0] = c.before;
+            }
+            kw::BossFireBomb bomb;
+            bomb.x = 20 * 16 + 8;
+            bomb.y = 14 * 16 + 8;
+            bomb.severity = c.severity;
+            bomb.Explode();
+            for (int i = 0; i < 21; ++i) {
+                int dx, dy;
+                kw::ExplosionOffset(i, dx, dy);
+                const std::string& code = kw::level_grid[20 + dx][14 + dy][0];
+                seen_fire |= code == "Q";
+                seen_lava |= code == "R";
+                seen_acid |= code == "S";
+                seen_empty |= code == "0";
+            }
+            for (auto [dx, dy] : {std::pair{-2, -2}, std::pair{2, -2}, std::pair{-2, 2}, std::pair{2, 2}})
+                ASSERT_EQ(kw::level_grid[20 + dx][14 + dy][0], "0") << "the corners of the 5 x 5 block stay";
+        }
+        const std::string what = "severity " + std::to_string(c.severity) + " over \"" + c.before + "\"";
+        EXPECT_EQ(seen_fire, c.fire) << what;
+        EXPECT_EQ(seen_lava, c.lava) << what;
+        EXPECT_EQ(seen_acid, c.acid) << what;
+        EXPECT_EQ(seen_empty, c.empty) << what;
+    }
+    kw::effect_list.Clear();
+
+    // A lying attack item goes; the shattered glass's neighbours get new frames.
+    kw::level_grid[10][10][0] = "Ia";
+    for (int col = 11; col <= 14; ++col) {
+        kw::level_grid[col][10][0] = "2";
+        kw::level_grid[col][10][1] = "99";
+    }
+    kw::BossFireBomb bomb;
+    bomb.x = 10 * 16 + 8;
+    bomb.y = 10 * 16 + 8;
+    bomb.Explode();
+    EXPECT_NE(kw::level_grid[10][10][0], "Ia");
+    EXPECT_NE(kw::level_grid[12][10][0], "2") << "glass in reach shatters";
+    EXPECT_EQ(kw::level_grid[13][10][0], "2") << "out of reach";
+    EXPECT_NE(kw::level_grid[13][10][1], "99") << "re-tiled beside the shattered glass";
+}

@@ -182,6 +182,146 @@ TEST_F(LevelScenario, APauseRetryWithoutAStoredScoreStartsAFreshAttempt) {
     EXPECT_GT(red + green + blue, 300) << "the screen is not dimmed by a death panel";
 }
 
+TEST_F(LevelScenario, TheBarsBestScoreStartsAtTheWorldsRecordAndFollowsTheScore) {
+    const std::string world = World({{3, kwtest::StillLevel()}});
+    const struct {
+        const char* what;
+        int score;
+        bool above_record;
+    } cases[] = {
+        {"below the record the bar shows the world's record", 500, false},
+        {"above it the bar follows the score, with the level", 100000, true},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Play(world, 1, 3, 0, {{10, ""}}, 20, "--score " + std::to_string(c.score));
+        const long record = r.Entry("best_scores", 0);
+        EXPECT_EQ(record, 80000) << c.what;
+        EXPECT_EQ(r.Field("shown_best_score"), c.above_record ? c.score : record) << c.what;
+        EXPECT_EQ(r.Field("shown_best_score_level"), c.above_record ? 3 : 0) << c.what;
+    }
+}
+
+TEST_F(LevelScenario, ASecondOfTheLevelTimerLastsSixtyOneFramesFromTheHerosFirstStep) {
+    const std::string world = World({{1, kwtest::StillLevel(100, 150)}});
+    const struct {
+        int frames, time_left;
+    } cases[] = {
+        {HERO_COMES - 1, 150}, {HERO_COMES + 59, 150}, {HERO_COMES + 60, 149},
+        {HERO_COMES + 120, 149}, {HERO_COMES + 121, 148},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Play(world, 1, 1, 0, {{10, ""}}, c.frames);
+        EXPECT_EQ(r.Field("time_left"), c.time_left) << "after " << c.frames << " frames";
+    }
+}
+
+// A message block right above the hero's head: jumping bumps it at once and
+// its box opens in the next frame.
+FixtureLevel MessageLevel() { return Level({{2, 25, '3'}, {2, 24, 'c'}}); }
+constexpr int BUMP = 200;  // the frame of the jump that bumps the block
+// Fire right beside the start costs more than the level's 100 points.
+FixtureLevel BurnLevel() { return Level({{2, 25, '3'}, {3, 25, 'Q'}}); }
+
+TEST_F(LevelScenario, ThePauseMenuOpensOnlyWhileTheLevelIsPlayed) {
+    const struct {
+        const char* what;
+        FixtureLevel level;
+        int mode;
+        std::vector<Input> input;
+        int paused;
+    } cases[] = {
+        {"during the opening star input is blocked", kwtest::StillLevel(), 0, {{50, ""}, {1, "S"}, {20, ""}}, 0},
+        {"in play the start button pauses", kwtest::StillLevel(), 0, {{160, ""}, {1, "S"}, {10, ""}}, 1},
+        {"in play Escape pauses", kwtest::StillLevel(), 2, {{160, ""}, {1, "E"}, {10, ""}}, 1},
+        {"after the level is won start confirms the result panel only", ExitLevel(), 2,
+         {{140, ""}, {60, "R"}, {250, ""}, {1, "S"}, {10, ""}}, 0},
+        {"with no points left start confirms the death panel only", kwtest::StillLevel(0), 2,
+         {{160, ""}, {1, "S"}, {10, ""}}, 0},
+        // Walking into the fire beside the start: a pause hit just before the
+        // burn freezes the game; one in the frame of the burn, or in the next
+        // one where the score is 0, does not.
+        {"start hit before the burn", BurnLevel(), 0, {{140, ""}, {1, "R"}, {1, "RS"}, {50, ""}}, 1},
+        {"start hit as the burn pushes the score below 0", BurnLevel(), 0, {{140, ""}, {2, "R"}, {1, "RS"}, {50, ""}},
+         0},
+        {"start hit as the score is put back to 0", BurnLevel(), 0, {{140, ""}, {3, "R"}, {1, "RS"}, {50, ""}}, 0},
+        {"a start hit while a message box opens neither pauses nor closes it", MessageLevel(), 0,
+         {{BUMP - 1, ""}, {1, "J"}, {5, ""}, {1, "S"}, {30, ""}}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string world = World({{1, c.level}});
+        int frames = 0;
+        for (const Input& i : c.input) frames += i.frames;
+        const RunResult r =
+            Play(world, 1, 1, c.mode, c.input, frames, "--shot " + std::to_string(frames) + ":" + Shot("end.png"));
+        EXPECT_EQ(r.Field("paused"), c.paused) << c.what;
+        EXPECT_EQ(r.Field("frame_number"), 1) << c.what;
+        if (std::string(c.what).find("message box") != std::string::npos) {
+            int red, green, blue;
+            ASSERT_TRUE(kwtest::PixelOf(Shot("end.png"), 440, 300, red, green, blue));
+            EXPECT_GT(blue, 150) << "the box is still open";
+            EXPECT_LT(red, 140);
+        }
+    }
+}
+
+TEST_F(LevelScenario, WhileAMessageBoxIsOpenTheHeroAndTheTimerStandStill) {
+    const std::string world = World({{1, MessageLevel()}});
+    const int end = BUMP + 300;
+    const RunResult r = Play(world, 1, 1, 0, {{BUMP - 1, ""}, {1, "J"}, {300, "R"}}, end, "--trace");
+    const std::vector<Frame> t = Trace(r);
+    ASSERT_GT(t.size(), std::size_t(end));
+    for (int f = BUMP + 30; f <= end; ++f) {
+        ASSERT_TRUE(t[std::size_t(f)].hero) << f;
+        EXPECT_EQ(t[std::size_t(f)].x, t[std::size_t(BUMP + 30)].x) << "frame " << f;
+    }
+    // The box opened before the timer's first full second: it never ran out.
+    EXPECT_EQ(r.Field("time_left"), 150);
+    EXPECT_EQ(r.Field("paused"), 0);
+}
+
+TEST_F(LevelScenario, TheTimerStopsOnceTheLevelIsWon) {
+    const std::string world = World({{1, ExitLevel()}});
+    const RunResult won = Play(world, 1, 1, 2, {{140, ""}, {60, "R"}}, 300);
+    const RunResult later = Play(world, 1, 1, 2, {{140, ""}, {60, "R"}}, 1000);
+    EXPECT_EQ(won.Field("levels_cleared"), 1);
+    EXPECT_EQ(later.Field("time_left"), won.Field("time_left"));
+    EXPECT_GE(won.Field("time_left"), 149);
+    EXPECT_EQ(later.Field("score"), 200);
+}
+
+TEST_F(LevelScenario, AfterTheHerosDeathTheLevelAndItsBarsAreDrawnRed) {
+    const std::string world = World({{1, BurnLevel()}});
+    const std::vector<Input> input = {{140, ""}, {30, "R"}, {100, ""}};
+    // The frame in which the hero is gone.
+    const std::vector<Frame> t = Trace(Play(world, 1, 1, 0, input, 270, "--trace"));
+    int dead = 0;
+    for (std::size_t f = HERO_COMES; f < t.size() && !dead; ++f)
+        if (!t[f].hero) dead = int(f);
+    ASSERT_GT(dead, HERO_COMES);
+    // Once the burn's stars have flown, before the dimmer comes 40 frames
+    // after the death.
+    Play(world, 1, 1, 0, input, 270,
+         "--shot " + std::to_string(dead - 5) + ":" + Shot("alive.png") + " --shot " + std::to_string(dead + 30) +
+             ":" + Shot("dead.png"));
+    plat::Pixmap alive, red;
+    ASSERT_TRUE(kwtest::LoadPicture(Shot("alive.png"), alive));
+    ASSERT_TRUE(kwtest::LoadPicture(Shot("dead.png"), red));
+    int coloured = 0, not_red = 0;
+    for (int y = 0; y < 480; ++y) {
+        if (y >= 48 && y < 432 && y % 7) continue;  // the bars, and rows of the background
+        for (int x = 0; x < 640; ++x) {
+            if (x >= 16 && x < 80 && y >= 384 && y < 432) continue;  // the hero's end
+            int r, g, b;
+            kwtest::RgbAt(alive, x, y, r, g, b);
+            if (g + b > 60) ++coloured;
+            kwtest::RgbAt(red, x, y, r, g, b);
+            if (g + b > 0) ++not_red;
+        }
+    }
+    EXPECT_GT(coloured, 5000) << "the living level shows its colours";
+    EXPECT_EQ(not_red, 0) << "every pixel of the dead hero's level is a shade of red";
+}
+
 TEST_F(LevelScenario, HurryUpComesAtTwentySecondsOverTheBottomBar) {
     const std::string world = World({{1, Level({{2, 25, '3'}}, 100, 21)}});
     // The timer starts with the hero; the 61st step takes the 21st second.
@@ -309,6 +449,7 @@ TEST_F(LevelScenario, TheSecretRoomKeepsTheLevelNumberAndShowsTheWorldsSecret) {
     EXPECT_EQ(t[1100].x, 320);
     EXPECT_EQ(r.Field("current_level"), 1) << "the room belongs to the level it was entered from";
     EXPECT_EQ(r.Field("score"), 100) << "nothing lost in the room";
+    EXPECT_EQ(r.Field("time_left"), 100) << "the room's time stands still, far from melting";
     plat::Pixmap picture;
     ASSERT_TRUE(kwtest::LoadPicture(Shot("room.png"), picture));
     int red, green, blue;
@@ -324,6 +465,7 @@ TEST_F(LevelScenario, TheBossLevelHasNoExitAndNoTimerUntilTheRebuild) {
     const RunResult r = Play(world, 15, 10, 0, {{150, ""}, {100, "R"}}, 600, "--trace");
     EXPECT_EQ(r.Field("levels_cleared"), 0) << "the first exit was taken away";
     EXPECT_EQ(r.Field("score"), 30000) << "no timer, no drain";
+    EXPECT_EQ(r.Field("time_left"), 2);
     const std::vector<Frame> t = Trace(r);
     EXPECT_GT(t.back().x, 6 * 16) << "the hero walked past the first exit's cell";
 }
