@@ -1,27 +1,8 @@
 // The hero's movement and collision allocate nothing on a frame in which
 // nothing is collected, hit or burnt: the level checker steps them millions
-// of times. Every allocation of the test program is counted here, each
-// thread on its own count (the audio mixer's thread may run beside).
-#include <cstdlib>
-#include <new>
-
+// of times.
 #include "play/hero_support.h"
-
-namespace {
-
-thread_local long allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; the other forms
-// (arrays, nothrow, sized delete) lead to these in the standard library.
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -47,7 +28,7 @@ TEST_F(HeroAllocation, MovementAndCollisionAllocateNothingOnAPlainFrame) {
     const kw::HeroInput inputs[] = {Walk(false, true), Jump(true), Jump(false), kw::HeroInput{}, Walk(true, false)};
     // Warm up once, then count.
     for (int f = 0; f < 50; ++f) Step(*hero, inputs[f % 5]);
-    const long before = allocations;
+    const long before = kwtest::AllocationsOnThisThread();
     int frames = 0, resets = 0;
     for (int round = 0; round < 40; ++round) {
         for (int f = 0; f < 30; ++f, ++frames) Step(*hero, Walk(false, true));
@@ -60,16 +41,16 @@ TEST_F(HeroAllocation, MovementAndCollisionAllocateNothingOnAPlainFrame) {
             ++resets;
         }
     }
-    EXPECT_EQ(allocations - before, 0) << "over " << frames << " frames";
+    EXPECT_EQ(kwtest::AllocationsOnThisThread() - before, 0) << "over " << frames << " frames";
     EXPECT_TRUE(kw::effect_list.IsEmpty()) << "nothing was collected";
     EXPECT_LT(kw::score, 1000000) << "the spikes were met";
     EXPECT_GT(resets, 2) << "the whole way was walked";
 }
 
 TEST_F(HeroAllocation, TheCounterSeesAnAllocation) {
-    const long before = allocations;
+    const long before = kwtest::AllocationsOnThisThread();
     auto hero = Hero(0, 0);
-    EXPECT_GE(allocations - before, 1);
+    EXPECT_GE(kwtest::AllocationsOnThisThread() - before, 1);
 }
 
 }  // namespace
