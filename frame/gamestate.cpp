@@ -7,6 +7,7 @@
 #include "frame/options.h"
 #include "frame/progress.h"
 #include "frame/runner_settings.h"
+#include "frame/sound.h"
 #include "play/levelgrid.h"
 #include "play/playlevel.h"
 
@@ -56,6 +57,23 @@ std::string HeroJson() {
     return out;
 }
 
+// The music: the song chosen from the playlist (its slot, -1 for none),
+// whether it sounds, and whether the player holds it paused (also after a
+// stop).
+void AddMusic(std::string& out) {
+    int song = -1, playing = 0, held = 0;
+    if (music) {
+        if (music->musiccontainer)
+            for (int i = 0; i < BGM::MAXCONTAINER && song < 0; ++i)
+                if (music->soundlist[i] == music->musiccontainer) song = i;
+        playing = music->isPlaying() ? 1 : 0;
+        held = music->pause ? 1 : 0;
+    }
+    AddField(out, "music_song", song);
+    AddField(out, "music_playing", playing);
+    AddField(out, "music_paused", held);
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text) {
@@ -101,6 +119,7 @@ std::string GameStateJson() {
     // The last level attempt (the one running, or the one that ended last).
     AddField(out, "time_left", level_play.time_left);
     AddField(out, "paused", level_play.paused);
+    AddMusic(out);
     out += "\"player_name\":" + JsonString(player_name) + ",";
     out += "\"hero\":" + HeroJson() + ",";
     out += "\"best_scores\":";

@@ -8,8 +8,8 @@ namespace kw {
 
 // frame_number, the play position, the score state (the best score shown in
 // the bar among it), the records of the save file in memory, the hero
-// ({"x","y"} or null), levels_cleared, and the time left and pause of the
-// last level attempt.
+// ({"x","y"} or null), levels_cleared, the time left and pause of the last
+// level attempt, and the music (the song's slot, playing, held paused).
 std::string GameStateJson();
 // {"frame":n,"hero":...,"score":...} for presented frame n.
 std::string TraceJson(long frame);

@@ -322,6 +322,39 @@ TEST_F(LevelScenario, AfterTheHerosDeathTheLevelAndItsBarsAreDrawnRed) {
     EXPECT_EQ(not_red, 0) << "every pixel of the dead hero's level is a shade of red";
 }
 
+TEST_F(LevelScenario, TheMusicFollowsWhatHappensInTheLevel) {
+    const FixtureLevel power = Level({{2, 25, '3'}, {4, 25, 'I'}});
+    const struct {
+        const char* what;
+        FixtureLevel level;
+        int level_number, mode;
+        std::vector<Input> input;
+        int song, playing, held;
+    } cases[] = {
+        {"the world's song from the start", kwtest::StillLevel(), 1, 0, {{50, ""}}, 0, 1, 0},
+        {"the pause holds it", kwtest::StillLevel(), 1, 0, {{160, ""}, {1, "S"}, {10, ""}}, 0, 1, 1},
+        {"CONTINUE lets it go on", kwtest::StillLevel(), 1, 0, {{160, ""}, {1, "S"}, {10, ""}, {1, "S"}, {10, ""}}, 0,
+         1, 0},
+        {"the exit plays the level-clear tune", ExitLevel(), 1, 0, {{140, ""}, {60, "R"}}, 1, 1, 0},
+        {"a single level's result panel plays the level-menu tune", ExitLevel(), 1, 2, {{140, ""}, {60, "R"}, {250, ""}},
+         2, 1, 0},
+        {"the hero's end stops the music", BurnLevel(), 1, 0, {{140, ""}, {30, "R"}}, 0, 0, 1},
+        {"and the MELTED picture brings the destroyed tune", BurnLevel(), 1, 0, {{140, ""}, {30, "R"}, {100, ""}}, 3, 1,
+         0},
+        {"the power item's capture plays its tune", power, 10, 0, {{140, ""}, {40, "R"}, {140, ""}}, 4, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string world = World({{c.level_number, c.level}});
+        int frames = 0;
+        for (const Input& i : c.input) frames += i.frames;
+        const RunResult r = Play(world, 1, c.level_number, c.mode, c.input, frames);
+        EXPECT_EQ(r.Field("music_song"), c.song) << c.what;
+        EXPECT_EQ(r.Field("music_playing"), c.playing) << c.what;
+        EXPECT_EQ(r.Field("music_paused"), c.held) << c.what;
+        EXPECT_EQ(r.Field("frame_number"), 1) << c.what;
+    }
+}
+
 TEST_F(LevelScenario, HurryUpComesAtTwentySecondsOverTheBottomBar) {
     const std::string world = World({{1, Level({{2, 25, '3'}}, 100, 21)}});
     // The timer starts with the hero; the 61st step takes the 21st second.
