@@ -1,5 +1,7 @@
 // The end of a lost attempt: the hero's destruction, the falling MELTED
 // picture and the retry panel of each play mode with its choices.
+#include <functional>
+
 #include "play/death.h"
 #include "play/playlevel_support.h"
 #include "play/records.h"
@@ -163,3 +165,75 @@ TEST_F(Death, AReplayAndASingleLevelOfferTheirOwnChoices) {
 }
 
 }  // namespace
+
+// Every text of each panel where it belongs: the panel's first frame (the
+// MELTED picture still above the screen) against the same texts drawn one by
+// one, with the cursor on the first choice.
+TEST_F(Death, EachPanelDrawsItsTextsWhereTheyBelong) {
+    constexpr int SHADOW = 0x007F7F, CYAN = 0x00FFFF;
+    auto text = [](const char* s, int x, int y) { kw::large_font->draw(s, x, y); };
+    const struct {
+        const char* what;
+        int mode, level, retries;
+        std::function<void()> want;
+        int cursor_x, cursor_y;
+    } cases[] = {
+        {"the restart question of a world run", 0, 1, 3,
+         [&] {
+             kw::DrawTitleText("RESTART WORLD?", 240, 256, SHADOW, CYAN);
+             text("YES", 328, 280);
+             text("NO", 328, 296);
+         },
+         312, 280},
+        {"the retry panel of a world run", 0, 4, 2,
+         [&] {
+             kw::DrawTitleText("STARTING SCORE", 192, 256, SHADOW, CYAN);
+             kw::DrawTitleText("SCORE AT RETRY", 192, 280, SHADOW, CYAN);
+             plat::SetColor(255, 255, 0);
+             text("RETRIES LEFT:", 256, 312);
+             plat::SetColor(255, 255, 255);
+             text("2", 368, 312);
+             text("   1010", 392, 260);
+             text("    760", 392, 284);
+             text("RETRY LEVEL", 288, 336);
+             text("RESTART WORLD", 288, 352);
+             text("EXIT WORLD", 288, 368);
+         },
+         272, 336},
+        {"a replay", 1, 4, 0,
+         [&] {
+             text("RETRY LEVEL", 288, 256);
+             text("RESTART WORLD", 288, 272);
+             text("LEVEL SELECT", 288, 288);
+             text("EXIT WORLD", 288, 304);
+         },
+         272, 256},
+        {"a single level", 2, 4, 0,
+         [&] {
+             text("RETRY LEVEL", 288, 256);
+             text("LEVEL SELECT", 288, 272);
+             text("EXIT WORLD", 288, 288);
+         },
+         272, 256},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        kw::play_mode = c.mode;
+        kw::current_level = c.level;
+        kw::retries = c.retries;
+        kw::start_score = 1010;
+        kw::Cursor reference;
+        reference.Create(1);
+        reference.Set(c.cursor_x, c.cursor_y, 0);
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        c.want();
+        reference.Update();
+        const std::vector<plat::Pixel> want = plat::Screen().pixels;
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        Panel();
+        EXPECT_TRUE(plat::Screen().pixels == want) << c.what;
+        int r, g, b;
+        plat::GetColor(r, g, b);
+        EXPECT_EQ(r + g + b, 3 * 255) << "white again: " << c.what;
+    }
+}

@@ -206,3 +206,49 @@ TEST_F(LevelClear, TheResultPanelShowsTheDifferencesInTheirColours) {
         EXPECT_EQ(r + g + bl, 3 * 255) << "white again: " << c.what;
     }
 }
+
+// The result panel's texts where they belong, with every line of it shown:
+// against the same texts drawn one by one, the cursor on RETRY.
+TEST_F(LevelClear, TheResultPanelDrawsItsTextsWhereTheyBelong) {
+    kw::play_mode = 2;
+    kw::level_scores[1][2] = 500;
+    kw::best_scores[1] = 100;
+    kw::best_totals[1] = 200;
+    kw::score = 600;
+    kw::shown_best_score = 250;
+    kw::current_total = 300;
+    auto b = Banner();
+    Frames(*b, 62);
+    ASSERT_TRUE(b->clearmenu);
+    ASSERT_EQ(kw::current_total, 400) << "100 more for the level";
+
+    auto text = [](const char* s, int x, int y) { kw::large_font->draw(s, x, y); };
+    plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+    kw::DrawTitleText("CURRENT LEVEL SCORE", 208, 312, 0x007F7F, 0x00FFFF);
+    kw::DrawTitleText("PREVIOUS LEVEL SCORE", 200, 336, 0x007F7F, 0x00FFFF);
+    kw::DrawTitleText("NEW HI-SCORE", 256, 88, 0x7F7F00, 0xFFFF00);
+    plat::SetColor(0, 255, 0);
+    text("+150", 400, 92);
+    plat::SetColor(255, 255, 255);
+    kw::DrawTitleText("NEW HI-TOTAL", 256, 112, 0x7F7F00, 0xFFFF00);
+    plat::SetColor(0, 255, 0);
+    text("+200", 400, 116);
+    plat::SetColor(255, 255, 255);
+    text("600", 437, 316);
+    text("500", 437, 340);
+    plat::SetColor(0, 255, 0);
+    text("+100", 429, 364);
+    plat::SetColor(255, 255, 255);
+    text("RETRY", 288, 384);
+    text("LEVEL SELECT", 288, 400);
+    text("EXIT WORLD", 288, 416);
+    kw::Cursor reference;
+    reference.Create(1);
+    reference.Set(272, 384, 0);
+    reference.Update();
+    const std::vector<plat::Pixel> want = plat::Screen().pixels;
+
+    plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+    b->ResultPanel();
+    EXPECT_TRUE(plat::Screen().pixels == want);
+}

@@ -1,5 +1,7 @@
 // The pause menu: its entries in each play mode, the grey RETRY of a world
 // run without retries, the retry panel and the choices.
+#include <functional>
+
 #include "play/pause.h"
 #include "play/playlevel_support.h"
 
@@ -138,3 +140,92 @@ TEST_F(Pause, TheRetryPanelShowsOnlyAboveLevelOneWithRetriesLeft) {
 }
 
 }  // namespace
+
+// Every text, panel and colour of the menu where it belongs: one frame of the
+// menu against the same pictures drawn one by one.
+TEST_F(Pause, TheMenuOfEachPlayModeDrawsItsEntriesWhereTheyBelong) {
+    constexpr int FILL = 0x7777FF, TINT = 0x5B5BFF, SHADOW = 0x007F7F, CYAN = 0x00FFFF;
+    auto text = [](const char* s, int x, int y) { kw::large_font->draw(s, x, y); };
+    auto colour = [](int rgb) { plat::SetColor(rgb >> 16, (rgb >> 8) & 255, rgb & 255); };
+    const struct {
+        const char* what;
+        int mode, level, retries, start;
+        std::function<void()> want;
+    } cases[] = {
+        {"a world run with the retry panel", 0, 3, 2, 1010,
+         [&] {
+             kw::DrawPanel(248, 204, 144, 88, FILL, TINT, 1);
+             kw::DrawTitleText("PAUSE", 288, 212, SHADOW, CYAN);
+             text("CONTINUE", 296, 236);
+             text("RETRY", 296, 252);
+             text("EXIT WORLD", 296, 268);
+             kw::DrawPanel(220, 292, 200, 64, FILL, TINT, 1);
+             colour(0xFFFF00);
+             text("RETRIES LEFT:", 260, 300);
+             colour(CYAN);
+             text("STARTING SCORE:", 228, 316);
+             text("SCORE AT RETRY:", 228, 332);
+             colour(0xFFFFFF);
+             text("2", 372, 300);
+             text("   1010", 356, 316);
+             text("    760", 356, 332);
+         }},
+        {"a world run without retries above level 1: RETRY in grey", 0, 5, 0, 1010,
+         [&] {
+             kw::DrawPanel(248, 204, 144, 88, FILL, TINT, 1);
+             kw::DrawTitleText("PAUSE", 288, 212, SHADOW, CYAN);
+             text("CONTINUE", 296, 236);
+             colour(0x7F7F7F);
+             text("RETRY", 296, 252);
+             colour(0xFFFFFF);
+             text("EXIT WORLD", 296, 268);
+         }},
+        {"level 1 of a world run: no retry panel", 0, 1, 2, 100,
+         [&] {
+             kw::DrawPanel(248, 204, 144, 88, FILL, TINT, 1);
+             kw::DrawTitleText("PAUSE", 288, 212, SHADOW, CYAN);
+             text("CONTINUE", 296, 236);
+             text("RETRY", 296, 252);
+             text("EXIT WORLD", 296, 268);
+         }},
+        {"a replay", 1, 4, 0, 500,
+         [&] {
+             kw::DrawPanel(248, 188, 144, 104, FILL, TINT, 1);
+             kw::DrawTitleText("PAUSE", 288, 194, SHADOW, CYAN);
+             text("CONTINUE", 280, 218);
+             text("RETRY", 280, 234);
+             text("LEVEL SELECT", 280, 250);
+             text("EXIT WORLD", 280, 266);
+         }},
+        {"a single level", 2, 4, 0, 500,
+         [&] {
+             kw::DrawPanel(248, 188, 144, 104, FILL, TINT, 1);
+             kw::DrawTitleText("PAUSE", 288, 196, SHADOW, CYAN);
+             text("CONTINUE", 280, 220);
+             text("RETRY", 280, 236);
+             text("LEVEL SELECT", 280, 252);
+             text("EXIT WORLD", 280, 268);
+         }},
+    };
+    for (const auto& c : cases) {
+        kw::play_mode = c.mode;
+        kw::current_level = c.level;
+        kw::retries = c.retries;
+        kw::start_score = c.start;
+        Open();
+        // The cursor on CONTINUE, as the menu's own cursor draws it.
+        kw::Cursor reference;
+        kw::MakePauseCursor(reference);
+
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        c.want();
+        reference.Update();
+        const std::vector<plat::Pixel> want = plat::Screen().pixels;
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        kw::PauseMenuFrame(cursor, state);
+        EXPECT_TRUE(plat::Screen().pixels == want) << c.what;
+        int r, g, b;
+        plat::GetColor(r, g, b);
+        EXPECT_EQ(r + g + b, 3 * 255) << "white again: " << c.what;
+    }
+}
