@@ -378,3 +378,26 @@ TEST_F(MessageBoxes, ABombsSeverityDecidesWhichHazardsItLeaves) {
     EXPECT_EQ(kw::level_grid[13][10][0], "2") << "out of reach";
     EXPECT_NE(kw::level_grid[13][10][1], "99") << "re-tiled beside the shattered glass";
 }
+
+// The panel grows from the middle, 18 to 128 pixels tall, and the text shows
+// only inside its inner area: the box against the same panel and lines drawn
+// one by one at three heights.
+TEST_F(MessageBoxes, ThePanelAndItsLinesAtEachHeight) {
+    Bump(10, 12);
+    kw::current_world = 1;
+    kw::current_level = 1;
+    auto box = kw::MessageBox::Create(kw::MessageBox::HINT);
+    for (int h : {9, 30, 64}) {
+        box->current_height = h;
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        kw::DrawPanel(176, 248 - h, 304, 2 * h, 0x5555FF, 0x4040FF, 1);
+        kw::ApplyCenteredViewport(184, 256 - h, 288, 2 * h - 16);
+        for (int i = 0; i < 7; ++i)
+            if (!box->messages[i].empty()) kw::large_font->draw(box->messages[i], 184, 192 + 16 * i);
+        kw::ApplyCenteredViewport(0, 0, 640, 480);
+        const std::vector<plat::Pixel> want = plat::Screen().pixels;
+        plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+        box->Draw();
+        EXPECT_TRUE(plat::Screen().pixels == want) << "half height " << h;
+    }
+}

@@ -322,6 +322,35 @@ TEST_F(LevelScenario, AfterTheHerosDeathTheLevelAndItsBarsAreDrawnRed) {
     EXPECT_EQ(not_red, 0) << "every pixel of the dead hero's level is a shade of red";
 }
 
+TEST_F(LevelScenario, AfterTheHerosEndTheLevelStandsStillAndThePowerItemStopsSparkling) {
+    // The burn beside the start, and a power item out of reach with its ring
+    // of stars and its shine.
+    const std::string world = World({{1, Level({{2, 25, '3'}, {3, 25, 'Q'}, {20, 15, 'I'}})}});
+    const std::vector<Input> input = {{140, ""}, {30, "R"}, {100, ""}};
+    const std::vector<Frame> t = Trace(Play(world, 1, 1, 0, input, 270, "--trace"));
+    int dead = 0;
+    for (std::size_t f = HERO_COMES; f < t.size() && !dead; ++f)
+        if (!t[f].hero) dead = int(f);
+    ASSERT_GT(dead, HERO_COMES);
+    // Two pictures while the hero lives, two once the burn's stars have flown
+    // and before the dimmer comes.
+    const int shots[4] = {HERO_COMES - 10, HERO_COMES - 7, dead + 30, dead + 33};
+    std::string args;
+    for (int f : shots) args += " --shot " + std::to_string(f) + ":" + Shot("f" + std::to_string(f) + ".png");
+    Play(world, 1, 1, 0, input, 270, args);
+    plat::Pixmap p[4];
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(kwtest::LoadPicture(Shot("f" + std::to_string(shots[i]) + ".png"), p[i]));
+    auto changed = [](const plat::Pixmap& a, const plat::Pixmap& b, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    EXPECT_GT(changed(p[0], p[1], 20 * 16 - 16, 15 * 16 - 16, 48, 48), 0) << "the power item sparkles";
+    EXPECT_GT(changed(p[0], p[1], 3 * 16, 25 * 16, 16, 16), 0) << "the fire flickers";
+    EXPECT_EQ(changed(p[2], p[3], 0, 0, 640, 480), 0) << "nothing moves once the hero has gone";
+}
+
 TEST_F(LevelScenario, TheMusicFollowsWhatHappensInTheLevel) {
     const FixtureLevel power = Level({{2, 25, '3'}, {4, 25, 'I'}});
     const struct {
