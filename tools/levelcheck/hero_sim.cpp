@@ -123,7 +123,7 @@ std::string HeroSim::CodeIn(std::uint32_t world_id, int column, int row) const {
 }
 
 std::uint32_t HeroSim::Intern(WorldState&& w) {
-    std::string key, phys;
+    std::string key, phys, secret;
     key.reserve(w.changes.size() * 5 + w.effects.size() * 8);
     for (const CellChange& ch : w.changes) {
         AppendRaw(key, ch.cell);
@@ -132,6 +132,10 @@ std::uint32_t HeroSim::Intern(WorldState&& w) {
         if (MovementTile(level_.grid[c][r][0])) {
             AppendRaw(phys, ch.cell);
             phys.append(ch.code, 2);
+            if (level_.grid[c][r][0] == "d") {
+                AppendRaw(secret, ch.cell);
+                secret.append(ch.code, 2);
+            }
         }
     }
     key.push_back('|');
@@ -141,6 +145,8 @@ std::uint32_t HeroSim::Intern(WorldState&& w) {
     if (it != world_index_.end()) return it->second;
     auto [pit, inserted] = phys_index_.emplace(std::move(phys), std::uint32_t(phys_index_.size()));
     w.phys_id = pit->second;
+    auto [sit, added] = secret_index_.emplace(std::move(secret), std::uint32_t(secret_index_.size()));
+    w.secret_id = sit->second;
     const std::uint32_t id = std::uint32_t(worlds_.size());
     worlds_.push_back(std::move(w));
     world_index_.emplace(std::move(key), id);

@@ -84,6 +84,7 @@ struct WorldState {
     std::vector<CellChange> changes;  // sorted by cell
     std::vector<EffectRec> effects;   // in list order
     std::uint32_t phys_id = 0;        // the part that can change how the hero moves
+    std::uint32_t secret_id = 0;      // of it the hidden secret block's state alone
 };
 
 // What one frame brought.
@@ -139,6 +140,7 @@ private:
     std::vector<WorldState> worlds_;
     std::unordered_map<std::string, std::uint32_t> world_index_;
     std::unordered_map<std::string, std::uint32_t> phys_index_;
+    std::unordered_map<std::string, std::uint32_t> secret_index_;
     std::uint32_t world_id_ = 0;
     std::uint16_t keys_ = 0;
     // The current world's changes as a cell -> code table (empty text: none).

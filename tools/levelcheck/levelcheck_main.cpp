@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -42,6 +44,8 @@ const char* const kUsage =
     "  --fastest            with --solution: the quickest way instead of the one with the most points\n"
     "  --report             print a table per world: times, scores, estimates, default records\n"
     "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run)\n"
+    "  --save-solutions DIR write the way through every level checked into DIR (world<W>-level<L>.txt)\n"
+    "  --saved-solutions DIR  with --replay: play the ways saved in DIR instead of searching again\n"
     "  --jobs N             levels checked at once (default: every core)\n"
     "  --max-places N       memory bound of one level's search (default 2000000)\n"
     "  --map                draw each level with the cells the hero reaches: + reached, . never,\n"
@@ -102,7 +106,8 @@ std::vector<LevelResult> RunJobs(const std::vector<Job>& todo, const CheckOption
             }
             if (pid == 0) {
                 close(fds[0]);
-                const LevelResult r = CheckLevel(todo[next].world, todo[next].level, opt);
+                const LevelResult r = opt.saved_solutions.empty() ? CheckLevel(todo[next].world, todo[next].level, opt)
+                                                                  : ReplaySaved(todo[next].world, todo[next].level, opt);
                 const std::string text = r.Serialize();
                 std::size_t done = 0;
                 while (done < text.size()) {
@@ -162,6 +167,7 @@ int main(int argc, char** argv) {
     std::vector<int> worlds;
     int solution_world = 0, solution_level = 0;
     bool report = false, quiet = false;
+    std::string save_solutions;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -203,6 +209,14 @@ int main(int argc, char** argv) {
             const char* f = next();
             if (!f || !*f) return Usage("--replay needs the runner (kipwren-run)");
             opt.runner = f;
+        } else if (a == "--save-solutions") {
+            const char* d = next();
+            if (!d || !*d) return Usage("--save-solutions needs a folder");
+            save_solutions = d;
+        } else if (a == "--saved-solutions") {
+            const char* d = next();
+            if (!d || !*d) return Usage("--saved-solutions needs a folder");
+            opt.saved_solutions = d;
         } else if (a == "--jobs") {
             if (!ParseInt(next(), 1, 1024, jobs)) return Usage("--jobs needs a count from 1 to 1024");
         } else if (a == "--max-places") {
@@ -229,6 +243,13 @@ int main(int argc, char** argv) {
         return Usage("cannot read the level file " + opt.source.level_file);
     if (solution_world && world && world != solution_world) return Usage("--solution and --world name different worlds");
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (!opt.saved_solutions.empty() && opt.runner.empty()) return Usage("--saved-solutions needs --replay");
+    if (!save_solutions.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(save_solutions, ec);
+        if (ec) return Usage("cannot make the folder " + save_solutions);
+        opt.want_solution = true;
+    }
 
     // What every check needs, made once before the work is shared out.
     plat::RegisterBuiltInAssets();
@@ -249,11 +270,23 @@ int main(int argc, char** argv) {
     std::sort(worlds.begin(), worlds.end());
     std::vector<Job> todo;
     for (int w : worlds)
-        for (int l = level ? level : 1; l <= (level ? level : SECRET_ROOM); ++l) todo.push_back({w, l});
+        for (int l = level ? level : 1; l <= (level ? level : SECRET_ROOM); ++l)
+            if (opt.saved_solutions.empty() || (l <= LEVELS && !(w == 15 && l == 10))) todo.push_back({w, l});
     const std::vector<LevelResult> results = RunJobs(todo, opt, jobs);
 
     std::vector<std::string> failures;
     int skipped = 0, replayed = 0;
+    if (!save_solutions.empty()) {
+        for (const LevelResult& r : results) {
+            const std::string path = save_solutions + "/" + SolutionFileName(r.world, r.level);
+            std::error_code ec;
+            std::filesystem::remove(path, ec);  // never leave an old way behind
+            if (r.solution.empty() || r.level == SECRET_ROOM) continue;
+            std::ofstream f(path, std::ios::binary);
+            f << r.solution;
+            if (!f) failures.push_back("cannot write " + path);
+        }
+    }
     for (const LevelResult& r : results) {
         if (!quiet) std::printf("%s\n", LevelLine(r).c_str());
         for (const std::string& n : r.notes)
@@ -269,7 +302,7 @@ int main(int argc, char** argv) {
         std::vector<const LevelResult*> mine;
         for (const LevelResult& r : results)
             if (r.world == w) mine.push_back(&r);
-        if (level) continue;  // one level: no world figures
+        if (level || !opt.saved_solutions.empty()) continue;  // one level, or replays only: no world figures
         for (const std::string& f : CheckWorld(w, opt)) failures.push_back(f);
         const WorldSummary s = SummarizeWorld(w, mine);
         if (report) std::printf("\n%s", WorldTable(s, mine).c_str());

@@ -261,12 +261,14 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
             if (lv.grid[c][row][2] != "bomb" && !o.messages_hit.count(c * kw::GRID_ROWS + row)) return true;
         return !lv.Cells("d").empty() && !o.secret_portal.found;
     };
-    for (int closer = so.thorough + 1; closer <= 2 && missed(out) && !out.node_limit_reached; ++closer) {
+    for (int closer = so.thorough; closer <= 2 && missed(out) && !out.node_limit_reached; ++closer) {
         SearchOptions deep = so;
         deep.thorough = closer;
+        deep.block_variants = 1 << 30;
         SearchOutcome again = Search(lv, deep);
-        r.notes.push_back(closer == 1 ? "looked again with jumps from every place"
-                                      : "looked again with jumps from every place and two turns in the air");
+        r.notes.push_back(closer == 0   ? "looked again with every combination of hidden blocks hit"
+                          : closer == 1 ? "looked again with jumps from every place"
+                                        : "looked again with jumps from every place and two turns in the air");
         if (!missed(again) || (again.best_goal.found && !out.best_goal.found)) out = std::move(again);
     }
     if (opt.map) {
@@ -337,6 +339,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         // Why not: too little time, too costly, or no way at all?
         SearchOptions more = so;
         more.thorough = 1;
+        more.block_variants = 1 << 30;
         more.max_frames = LONG_FRAMES;
         const SearchOutcome slow = room ? out : Search(lv, more);
         if (!room && slow.fastest_goal.found) {
@@ -395,6 +398,39 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     return r;
 }
 
+std::string SolutionFileName(int world, int level) {
+    return "world" + std::to_string(world) + "-level" + std::to_string(level) + ".txt";
+}
+
+LevelResult ReplaySaved(int world, int level, const CheckOptions& opt) {
+    LevelResult r;
+    r.world = world;
+    r.level = level;
+    r.replay_only = true;
+    const std::string where = Where(world, level);
+    if (level < 1 || level > LEVELS || (world == 15 && level == 10)) return r;  // nothing the runner can replay
+    const std::string path = opt.saved_solutions + "/" + SolutionFileName(world, level);
+    const std::string text = ReadFile(path);
+    // The first line says when the goal comes and with how many points.
+    const auto frame_at = text.find(" in hero frame ");
+    const auto score_at = text.find("), score ");
+    if (text.empty() || frame_at == std::string::npos || score_at == std::string::npos) {
+        r.failures.push_back(where + ": no way through saved in " + path +
+                             " (the check that saves them did not find one, or did not run)");
+        return r;
+    }
+    r.loaded = true;
+    r.has_goal = true;
+    r.goal_found = true;
+    r.route_frames = std::atoi(text.c_str() + frame_at + 15);
+    r.route_score = std::atoi(text.c_str() + score_at + 9);
+    r.solution = text;
+    const auto quote = text.find('"');
+    if (quote != std::string::npos) r.name = text.substr(quote + 1, text.find('"', quote + 1) - quote - 1);
+    Replay(r, opt);
+    return r;
+}
+
 std::vector<std::string> CheckWorld(int world, const CheckOptions& opt) {
     std::vector<std::string> failures;
     std::vector<LevelData> levels(SECRET_ROOM);
@@ -417,7 +453,7 @@ std::string LevelResult::Serialize() const {
       << "\nestimate=" << estimate << "\nreachable_value=" << reachable_value << "\ntotal_value=" << total_value
       << "\nmessages=" << messages << "\nmessages_reached=" << messages_reached << "\nhas_secret=" << has_secret
       << "\nsecret_reached=" << secret_reached << "\nsecret_frames=" << secret_frames << "\nnodes=" << nodes
-      << "\nsteps=" << steps << "\nseconds=" << seconds << "\nreplayed=" << replayed
+      << "\nsteps=" << steps << "\nseconds=" << seconds << "\nreplay_only=" << replay_only << "\nreplayed=" << replayed
       << "\nreplay_skipped=" << replay_skipped << "\nreplay_score=" << replay_score
       << "\nsolution=" << Escape(solution) << "\nmap=" << Escape(map) << "\n";
     for (const std::string& f : failures) o << "failure=" << Escape(f) << "\n";
@@ -454,6 +490,7 @@ LevelResult LevelResult::Deserialize(const std::string& text) {
         else if (k == "nodes") r.nodes = std::size_t(num());
         else if (k == "steps") r.steps = std::size_t(num());
         else if (k == "seconds") r.seconds = std::atof(v.c_str());
+        else if (k == "replay_only") r.replay_only = num() != 0;
         else if (k == "replayed") r.replayed = num() != 0;
         else if (k == "replay_skipped") r.replay_skipped = num() != 0;
         else if (k == "replay_score") r.replay_score = int(num());
@@ -476,6 +513,12 @@ std::string LevelLine(const LevelResult& r) {
     std::string s = head;
     s += r.failures.empty() ? "  ok    " : "  FAIL  ";
     char buf[256];
+    if (r.replay_only) {
+        if (r.replay_skipped) return s + "replay skipped: level play not built";
+        if (!r.replayed) return s + "not replayed";
+        return s + "the game cleared it with " + std::to_string(r.replay_score) + " points, as expected " +
+               std::to_string(r.route_score);
+    }
     if (r.has_goal && r.goal_found) {
         if (r.level == SECRET_ROOM)
             std::snprintf(buf, sizeof buf, "exit %6s          ", Seconds(r.fastest_frames).c_str());

@@ -23,6 +23,7 @@ struct CheckOptions {
     bool fastest = false;        // the quickest way instead of the one with the most points
     std::size_t max_nodes = 2'000'000;
     std::string runner;          // replay the way through with this kipwren-run
+    std::string saved_solutions; // with runner: replay the scripts saved in this folder instead of searching
     bool positions = false;      // with the solution: the hero's place and score after every frame
     bool map = false;            // draw where the hero can go
     int thorough = 0;            // always search this closely (see SearchOptions)
@@ -52,6 +53,7 @@ struct LevelResult {
     std::string solution;          // the input script
     std::string map;               // the field with the cells the hero reaches
     // The replay through the runner.
+    bool replay_only = false;      // a saved way played, no search
     bool replayed = false;
     bool replay_skipped = false;   // the runner cannot play levels yet
     int replay_score = 0;
@@ -62,6 +64,10 @@ struct LevelResult {
 
 // Checks one level (1..10, or 11 for the secret room) of a world.
 LevelResult CheckLevel(int world, int level, const CheckOptions& options);
+// Plays the script saved for a level (SolutionFileName in the folder of
+// options.saved_solutions) in the game with options.runner.
+LevelResult ReplaySaved(int world, int level, const CheckOptions& options);
+std::string SolutionFileName(int world, int level);
 // The rules across a world's levels (read again here: cheap).
 std::vector<std::string> CheckWorld(int world, const CheckOptions& options);
 

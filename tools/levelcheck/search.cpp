@@ -126,6 +126,7 @@ private:
     std::vector<Ground> ground_;
     std::vector<std::uint8_t> moves_;  // the buttons of every stored move
     std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+    std::unordered_map<Key, std::uint32_t, KeyHash> variants_;  // per place and secret block state
     std::vector<std::vector<std::uint32_t>> buckets_;  // by frame
 
     // The move being played.
@@ -181,7 +182,14 @@ void Searcher::Arrive(int t) {
     (void)t;
     const Key key = KeyOf(h, phys);
     auto it = index_.find(key);
-    if (it != index_.end()) {
+    if (it == index_.end()) {
+        // Hidden blocks hit in every combination could multiply the places
+        // without end: a place takes a few combinations, the first to come.
+        const Key base = KeyOf(h, 0x80000000u | sim_.World(world).secret_id);
+        std::uint32_t& seen = variants_[base];
+        if (seen >= opt_.block_variants) return;
+        ++seen;
+    } else {
         Ground& old = ground_[it->second - 1];
         if (old.score >= score && old.frame <= frame) return;
         // A better way in (more points, or sooner with as many): take it, and

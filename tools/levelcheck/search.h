@@ -28,6 +28,9 @@ struct SearchOptions {
     // A closer look, slower, for when the first finds no way: 1 jumps from
     // every place of a floor, 2 also two changes of direction in the air.
     int thorough = 0;
+    // How many combinations of hidden blocks hit one place of the hero keeps
+    // (the first to come); more make the search slow in levels full of them.
+    int block_variants = 6;
 };
 
 // One way through the level: the buttons of every frame from the hero's
