@@ -142,6 +142,30 @@ TEST_F(LevelCheck, FindsAWayOverAWallAndItsScriptClearsTheLevelInTheGame) {
     EXPECT_NE(g.out.find("\"score\":200,"), std::string::npos) << g.out;
 }
 
+TEST_F(LevelCheck, SavedWaysArePlayedInTheGameWithoutASecondSearch) {
+    Level(1).rows[19][10] = 'A';
+    Level(2).rows[19][12] = 'B';
+    const std::string file = WriteFile();
+    const std::string ways = Path("ways");
+    ToolRun c = Exec(CHECKER, "--world 2 --level 1 --level-file " + Quote(file) + " --save-solutions " + Quote(ways));
+    ASSERT_EQ(c.status, 0) << c.out;
+    c = Exec(CHECKER, "--world 2 --level 2 --level-file " + Quote(file) + " --save-solutions " + Quote(ways));
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(ReadFile(ways + "/world2-level2.txt").find("score 1100"), std::string::npos);
+
+    const std::string replay = "--world 2 --level-file " + Quote(file) + " --replay " + Quote(KW_RUN_EXE) +
+                               " --saved-solutions " + Quote(ways);
+    c = Exec(CHECKER, replay + " --level 2");
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("W2  L2  FIXTURE           ok    the game cleared it with 1100 points, as expected 1100"),
+              std::string::npos)
+        << c.out;
+    // A level without a saved way is a failure, not a pass.
+    c = Exec(CHECKER, replay + " --level 3");
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 3: no way through saved in "), std::string::npos) << c.out;
+}
+
 TEST_F(LevelCheck, AnExitBehindAWallTooHighIsUnreachable) {
     Rows& r = Level(1).rows;
     for (int row = 14; row <= 19; ++row) r[std::size_t(row)][18] = '1';  // six cells: higher than any jump
