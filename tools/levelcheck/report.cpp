@@ -556,6 +556,8 @@ WorldSummary SummarizeWorld(int world, const std::vector<const LevelResult*>& le
         const LevelResult* r = by_level.count(l) ? by_level[l] : nullptr;
         if (r && !r->has_goal && r->loaded) {
             // The boss arena: its points come from the fight and the rebuild.
+            route += BOSS_LEVEL_POINTS;
+            est += BOSS_LEVEL_POINTS;
         } else if (!r || !r->goal_found) {
             s.complete = false;
         } else {
@@ -589,8 +591,9 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
                           r->failures.empty() ? "" : "  FAIL");
         else
             std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %10s %9s  %8s / %8d  %-6s  %s%s\n", lvl.c_str(),
-                          r->name.c_str(), "-", "arena", "-", "-", "-", r->total_value, secret.c_str(), msgs.c_str(),
-                          r->failures.empty() ? "" : "  FAIL");
+                          r->name.c_str(), "-", "arena", ("+" + std::to_string(BOSS_LEVEL_POINTS)).c_str(),
+                          ("+" + std::to_string(BOSS_LEVEL_POINTS)).c_str(), "-", r->total_value, secret.c_str(),
+                          msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
         t += buf;
     }
     auto margin = [](long long v, int d) {

@@ -16,6 +16,18 @@ namespace kwcheck {
 // his first move reads script entry 140.
 constexpr int FRAMES_BEFORE_HERO = 140;
 
+// The points of the boss level (world 15 level 10) in a run that clears it:
+// the twenty attack items that it takes to beat the Vazeveraz (2000 each),
+// then the after-boss rebuild's YOU WIN lettering and framing, 120 coins and
+// 188 treasures that must all be collected before its exits open. (It also
+// gives back the points lost to the boss below the level's peak, which
+// leaves the run where it was.) The level has no way of its own to search
+// until the boss exists; the world's figures count these points for it.
+constexpr int BOSS_ATTACK_ITEMS = 20, ATTACK_ITEM_POINTS = 2000;
+constexpr int REBUILD_COINS = 120, REBUILD_TREASURES = 188;
+constexpr int BOSS_LEVEL_POINTS =
+    BOSS_ATTACK_ITEMS * ATTACK_ITEM_POINTS + REBUILD_COINS * 100 + REBUILD_TREASURES * 1000;
+
 struct CheckOptions {
     LevelSource source;
     bool paranoid = false;
