@@ -66,8 +66,9 @@ public:
     // the first Flip begins, before its hooks, so that nothing the start-up
     // does (a keyboard flush, say) loses it. So the flip hooks of presented
     // frame n (from 1), where the game samples its controllers, and any code
-    // between Flip n - 1 and Flip n see entry n - 1: what the game reads in
-    // its frame n (from 0) is what the script says for frame n.
+    // between Flip n - 1 and Flip n see entry n - 1. The game reads its
+    // controllers as sampled by the previous Flip's hooks, so what it reads
+    // while making its frame n (from 0) comes from entry n - 1.
     void BeginFrame() override {
         if (applied_entries_ == 0) ApplyEntry(0);
     }
