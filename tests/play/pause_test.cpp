@@ -213,9 +213,9 @@ TEST_F(Pause, TheMenuOfEachPlayModeDrawsItsEntriesWhereTheyBelong) {
         kw::retries = c.retries;
         kw::start_score = c.start;
         Open();
-        // The cursor on CONTINUE, as the menu's own cursor draws it.
-        kw::Cursor reference;
-        kw::MakePauseCursor(reference);
+        // The cursor on CONTINUE, as the menu's own cursor draws it (a copy,
+        // so that it shows the same frame of its animation).
+        kw::Cursor reference = cursor;
 
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
         c.want();
