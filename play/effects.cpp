@@ -42,9 +42,9 @@ plat::Image SharedImage(const std::string& name, int cell_w, int cell_h, int cou
 }
 
 void PreloadEffectImages() {
-    for (const EffectImageSpec& spec : {SPARKLE_STRIP, FLAME_PICTURE, DROP_STRIP, RING_STAR_STRIP, FIRE_CIRCLE_STRIP,
+    for (const EffectImageSpec& picture : {SPARKLE_STRIP, FLAME_PICTURE, DROP_STRIP, RING_STAR_STRIP, FIRE_CIRCLE_STRIP,
                                         ACID_CIRCLE_STRIP, GLARE_STAR_PICTURE, CURSOR_STRIP})
-        SharedImage(spec);
+        SharedImage(picture);
 }
 
 void ResetSharedImages() { SharedImages().clear(); }

@@ -50,8 +50,8 @@ inline constexpr EffectImageSpec FIRE_CIRCLE_STRIP{"kipwren_firecircle.png", 64,
 inline constexpr EffectImageSpec ACID_CIRCLE_STRIP{"kipwren_acidcircle.png", 64, 64, 4};
 inline constexpr EffectImageSpec GLARE_STAR_PICTURE{"star.png", 0, 0, 0};
 inline constexpr EffectImageSpec CURSOR_STRIP{"cursor.png", 16, 16, 2};
-inline plat::Image SharedImage(const EffectImageSpec& spec) {
-    return SharedImage(spec.name, spec.cell_w, spec.cell_h, spec.count);
+inline plat::Image SharedImage(const EffectImageSpec& picture) {
+    return SharedImage(picture.name, picture.cell_w, picture.cell_h, picture.count);
 }
 // Loads the pictures of every effect of the level ahead of time.
 void PreloadEffectImages();
