@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,7 @@ TEST_F(LevelCheck, FindsAWayOverAWallAndItsScriptClearsTheLevelInTheGame) {
 TEST_F(LevelCheck, SavedWaysArePlayedInTheGameWithoutASecondSearch) {
     Level(1).rows[19][10] = 'A';
     Level(2).rows[19][12] = 'B';
+    Level(2).rows[17][20] = 'd';  // and the way into the secret room
     const std::string file = WriteFile();
     const std::string ways = Path("ways");
     ToolRun c = Exec(CHECKER, "--world 2 --level 1 --level-file " + Quote(file) + " --save-solutions " + Quote(ways));
@@ -157,7 +159,19 @@ TEST_F(LevelCheck, SavedWaysArePlayedInTheGameWithoutASecondSearch) {
                                " --saved-solutions " + Quote(ways);
     c = Exec(CHECKER, replay + " --level 2");
     ASSERT_EQ(c.status, 0) << c.out;
-    EXPECT_NE(c.out.find("W2  L2  FIXTURE           ok    the game cleared it with 1100 points, as expected 1100"),
+    EXPECT_NE(c.out.find("W2  L2  FIXTURE           ok    the game cleared it with 1100 points, as expected 1100; "
+                         "the secret portal leads into the room"),
+              std::string::npos)
+        << c.out;
+    // A way into the portal that the game does not follow is a failure.
+    const std::string secret = ways + "/world2-level2-secret.txt";
+    const std::string way = ReadFile(secret);
+    ASSERT_NE(way.find("\n140 -\n"), std::string::npos) << way;
+    std::ofstream(secret, std::ios::binary) << way.substr(0, way.find("\n140 -\n") + 7) << "600 -\n";
+    c = Exec(CHECKER, replay + " --level 2");
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 2: the way into the secret portal does not take the hero into the secret "
+                         "room in the game (the room is never loaded)"),
               std::string::npos)
         << c.out;
     // A level without a saved way is a failure, not a pass.
@@ -260,6 +274,80 @@ TEST_F(LevelCheck, MessageAndSecretBlocksMustBeHitFromBelow) {
     EXPECT_NE(c.out.find("world 2 level 1: the hidden secret block at (21, 23) cannot be hit from below"),
               std::string::npos)
         << c.out;
+}
+
+// A hidden secret block two empty rows above the hero's floor, in world 11
+// where a jump is short (it rises 26 pixels and lands within half a second):
+// the hit stops the jump, the portal opens 46 frames later, and the jump
+// that reaches into it must start from the same spot. Standing still there
+// while the portal opens is the only way in.
+struct WaitCase {
+    const char* what;
+    void (*build)(Rows&);
+};
+
+TEST_F(LevelCheck, TheHeroWaitsInPlaceForTheSecretPortalAndItsWayLeadsIntoTheRoomInTheGame) {
+    const WaitCase cases[] = {
+        {"open floor between two walls",
+         [](Rows& r) {
+             r[19] = std::string(38, '.');
+             for (int row = 14; row <= 19; ++row) r[std::size_t(row)][2] = r[std::size_t(row)][10] = '1';
+             r[19][3] = '3';
+             r[19][9] = '4';
+             r[17][6] = 'd';
+         }},
+        {"a pedestal three cells wide",
+         [](Rows& r) {
+             r[19][1] = '.';
+             for (int row = 15; row <= 19; ++row)
+                 for (int col : {19, 20, 21}) r[std::size_t(row)][std::size_t(col)] = '1';
+             r[14][20] = '3';  // too high to climb back once the hero has dropped off
+             r[12][20] = 'd';
+         }},
+    };
+    // The room starts on a ledge, nowhere the hero can stand in the level.
+    Rows& room = Level(11).rows;
+    room[19][1] = '.';
+    for (int col = 28; col <= 32; ++col) room[13][std::size_t(col)] = '1';
+    room[12][30] = '3';
+    for (const WaitCase& wc : cases) {
+        SCOPED_TRACE(wc.what);
+        Level(2).rows = PlainRows();
+        wc.build(Level(2).rows);
+        const std::string file = WriteFile();
+        const ToolRun c = Exec(CHECKER, "--world 11 --level 2 --level-file " + Quote(file) + " --jobs 1");
+        EXPECT_EQ(c.status, 0) << c.out;
+        EXPECT_NE(c.out.find("secret portal "), std::string::npos) << c.out;
+        EXPECT_EQ(c.out.find("secret portal unreachable"), std::string::npos) << c.out;
+        EXPECT_EQ(c.out.find("note:"), std::string::npos) << "found at the first look: " << c.out;
+
+        const ToolRun s = Exec(CHECKER, "--solution 11 2 --secret --level-file " + Quote(file));
+        ASSERT_EQ(s.status, 0) << s.err;
+        EXPECT_NE(s.out.find("the secret portal in hero frame "), std::string::npos) << s.out;
+        // Somewhere in the way the hero stands still for most of the reveal.
+        int longest_still = 0;
+        std::istringstream lines(s.out.substr(s.out.find("# the hero")));
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 2 && line.compare(line.size() - 2, 2, " -") == 0)
+                longest_still = std::max(longest_still, std::atoi(line.c_str()));
+        EXPECT_GE(longest_still, 20) << s.out;
+        const auto frames_at = s.out.find("--frames ");
+        ASSERT_NE(frames_at, std::string::npos) << s.out;
+        const int frames = std::atoi(s.out.c_str() + frames_at + 9);
+        std::ofstream(Path("secret.txt"), std::ios::binary) << s.out;
+
+        // In the game the teleport takes the hero into the room: he stands
+        // at its start cell (column 30 of the file, row 12, shifted by the
+        // grid's border of one column and four rows) with the room's song on.
+        const ToolRun g = Exec(KW_RUN_EXE,
+                               "--null --world 11 --level 2 --level-file " + Quote(file) + " --input " +
+                                   Quote(Path("secret.txt")) + " --frames " + std::to_string(frames) + " --state",
+                               "KW_DATA_DIR=" + Quote(dir_.path()) + " ");
+        ASSERT_EQ(g.status, 0) << g.err;
+        EXPECT_NE(g.out.find("\"hero\":{\"x\":496,\"y\":256}"), std::string::npos) << g.out;
+        EXPECT_NE(g.out.find("\"music_song\":5,"), std::string::npos) << g.out;
+        EXPECT_NE(g.out.find("\"levels_cleared\":0"), std::string::npos) << g.out;
+    }
 }
 
 TEST_F(LevelCheck, AWayThroughAMessageBlockWaitsForItsBoxAndPlaysBackInTheGame) {
@@ -374,6 +462,7 @@ TEST_F(LevelCheck, BadOptionsAreRefused) {
     EXPECT_EQ(Exec(CHECKER, "--world 16").status, 2);
     EXPECT_EQ(Exec(CHECKER, "--level 3").status, 2);
     EXPECT_EQ(Exec(CHECKER, "--solution 3").status, 2);
+    EXPECT_EQ(Exec(CHECKER, "--world 3 --secret").status, 2);
     EXPECT_EQ(Exec(CHECKER, "--world 1 --level-file " + Quote(Path("missing.kwl"))).status, 2);
     EXPECT_EQ(Exec(CHECKER, "--frobnicate").status, 2);
 }

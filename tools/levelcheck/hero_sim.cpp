@@ -93,6 +93,7 @@ HeroSim::HeroSim(const LevelData& level) : level_(level), hero_(kw::HeroImages::
     kw::ResetOptionsState();
     kw::effect_list.Clear();
     level_.Install();
+    has_hidden_blocks_ = !level_.Cells("P").empty();
     hero_.read_controls = false;
     hero_.drawing = false;
     hero_.gravity_delay = kw::player::GravityDelayForWorld(level.world);
@@ -143,6 +144,8 @@ std::uint32_t HeroSim::Intern(WorldState&& w) {
     for (const EffectRec& e : w.effects) AppendRaw(key, e);
     auto it = world_index_.find(key);
     if (it != world_index_.end()) return it->second;
+    for (const EffectRec& e : w.effects)
+        if (e.kind == FX_REVEAL || ((e.kind == FX_COIN || e.kind == FX_FIRE) && has_hidden_blocks_)) w.unsettled = true;
     auto [pit, inserted] = phys_index_.emplace(std::move(phys), std::uint32_t(phys_index_.size()));
     w.phys_id = pit->second;
     auto [sit, added] = secret_index_.emplace(std::move(secret), std::uint32_t(secret_index_.size()));

@@ -85,6 +85,10 @@ struct WorldState {
     std::vector<EffectRec> effects;   // in list order
     std::uint32_t phys_id = 0;        // the part that can change how the hero moves
     std::uint32_t secret_id = 0;      // of it the hidden secret block's state alone
+    // The level still changes by itself in a way that can change where the
+    // hero can go: a secret block opening into its portal, or a prize walker
+    // on its way in a level with hidden blocks (it makes them solid).
+    bool unsettled = false;
 };
 
 // What one frame brought.
@@ -145,6 +149,7 @@ private:
     std::uint16_t keys_ = 0;
     // The current world's changes as a cell -> code table (empty text: none).
     std::vector<std::string> current_;
+    bool has_hidden_blocks_ = false;  // the level holds a hidden block "P"
 };
 
 }  // namespace kwcheck

@@ -42,9 +42,13 @@ const char* const kUsage =
     "  --solution W L       print an input script that clears level L of world W when replayed with\n"
     "                       kipwren-run --null --world W --level L --input FILE\n"
     "  --fastest            with --solution: the quickest way instead of the one with the most points\n"
+    "  --secret             with --solution: the way into the level's secret portal (the teleport then\n"
+    "                       takes the hero into the secret room)\n"
     "  --report             print a table per world: times, scores, estimates, default records\n"
-    "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run)\n"
-    "  --save-solutions DIR write the way through every level checked into DIR (world<W>-level<L>.txt)\n"
+    "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run), and\n"
+    "                       every way into a secret portal on into the secret room\n"
+    "  --save-solutions DIR write the way through every level checked into DIR (world<W>-level<L>.txt;\n"
+    "                       world<W>-level<L>-secret.txt the way into its secret portal)\n"
     "  --saved-solutions DIR  with --replay: play the ways saved in DIR instead of searching again\n"
     "  --jobs N             levels checked at once (default: every core)\n"
     "  --max-places N       memory bound of one level's search (default 2000000)\n"
@@ -203,6 +207,8 @@ int main(int argc, char** argv) {
                 return Usage("--solution needs a world (1-15) and a level (1-10)");
         } else if (a == "--fastest") {
             opt.fastest = true;
+        } else if (a == "--secret") {
+            opt.secret_way = true;
         } else if (a == "--report") {
             report = true;
         } else if (a == "--replay") {
@@ -242,6 +248,7 @@ int main(int argc, char** argv) {
     if (!opt.source.level_file.empty() && !plat::FileExists(opt.source.level_file))
         return Usage("cannot read the level file " + opt.source.level_file);
     if (solution_world && world && world != solution_world) return Usage("--solution and --world name different worlds");
+    if (opt.secret_way && !solution_world) return Usage("--secret needs --solution");
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     if (!opt.saved_solutions.empty() && opt.runner.empty()) return Usage("--saved-solutions needs --replay");
     if (!save_solutions.empty()) {
@@ -260,6 +267,15 @@ int main(int argc, char** argv) {
         opt.want_solution = true;
         const LevelResult r = CheckLevel(solution_world, solution_level, opt);
         for (const std::string& f : r.failures) std::fprintf(stderr, "kipwren-levelcheck: %s\n", f.c_str());
+        if (opt.secret_way) {
+            if (r.secret_solution.empty()) {
+                std::fprintf(stderr, "kipwren-levelcheck: world %d level %d: no way into a secret portal found\n",
+                             solution_world, solution_level);
+                return 1;
+            }
+            std::fputs(r.secret_solution.c_str(), stdout);
+            return r.failures.empty() ? 0 : 1;
+        }
         if (!r.goal_found) return 1;
         std::fputs(r.solution.c_str(), stdout);
         return r.failures.empty() ? 0 : 1;
@@ -279,12 +295,18 @@ int main(int argc, char** argv) {
     if (!save_solutions.empty()) {
         for (const LevelResult& r : results) {
             const std::string path = save_solutions + "/" + SolutionFileName(r.world, r.level);
+            const std::string secret_path = save_solutions + "/" + SecretSolutionFileName(r.world, r.level);
             std::error_code ec;
             std::filesystem::remove(path, ec);  // never leave an old way behind
+            std::filesystem::remove(secret_path, ec);
             if (r.solution.empty() || r.level == SECRET_ROOM) continue;
             std::ofstream f(path, std::ios::binary);
             f << r.solution;
             if (!f) failures.push_back("cannot write " + path);
+            if (r.secret_solution.empty()) continue;
+            std::ofstream fs(secret_path, std::ios::binary);
+            fs << r.secret_solution;
+            if (!fs) failures.push_back("cannot write " + secret_path);
         }
     }
     for (const LevelResult& r : results) {

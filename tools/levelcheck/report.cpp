@@ -20,6 +20,9 @@ namespace {
 
 constexpr int LONG_FRAMES = FRAMES_PER_SECOND * 999;  // the longest time a level line can give
 constexpr int RICH_ENTRY = 1'000'000;                  // an entry score no hazard can use up
+constexpr const char* SECRET_PORTAL_NAME = "the secret portal";
+// From the touch of the secret portal until the hero is made in the room.
+constexpr int TELEPORT_FRAMES = 470;
 
 std::string Where(int world, int level) {
     if (level == SECRET_ROOM) return "world " + std::to_string(world) + " secret room";
@@ -118,38 +121,57 @@ long JsonField(const std::string& line, const std::string& name, long otherwise)
     return std::strtol(line.c_str() + at + name.size() + 3, nullptr, 10);
 }
 
-// Plays the script in the real game through the runner.
-void Replay(LevelResult& r, const CheckOptions& opt) {
+// One run of the real game through the runner, headless, with a script.
+struct GameRun {
+    bool started = false;  // the runner could be started at all
+    int status = -1;
+    std::string out, err;
+    std::string last_line;  // the state line
+};
+
+GameRun RunGame(const CheckOptions& opt, int world, int level, const std::string& script_text, int frames,
+                const std::string& extra) {
+    GameRun g;
     char tmpl[] = "/tmp/kipwren-levelcheck-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        r.failures.push_back(Where(r.world, r.level) + ": cannot make a folder for the replay");
-        return;
-    }
+    if (!mkdtemp(tmpl)) return g;
+    g.started = true;
     const std::string dir = tmpl;
     const std::string script = dir + "/way.txt", out = dir + "/out.txt", err = dir + "/err.txt";
     {
         std::ofstream f(script, std::ios::binary);
-        f << r.solution;
+        f << script_text;
     }
-    const int frames = FRAMES_BEFORE_HERO + r.route_frames + 400;
     std::string cmd = "KW_DATA_DIR=" + Quote(dir) + " " + Quote(opt.runner) + " --null --world " +
-                      std::to_string(r.world) + " --level " + std::to_string(r.level) + " --input " + Quote(script) +
-                      " --frames " + std::to_string(frames) + " --state";
+                      std::to_string(world) + " --level " + std::to_string(level) + " --input " + Quote(script) +
+                      " --frames " + std::to_string(frames) + " --state" + extra;
     if (!opt.source.level_file.empty()) cmd += " --level-file " + Quote(opt.source.level_file);
     cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
     const int raw = std::system(cmd.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::string text = ReadFile(out);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const std::string line = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    const std::string errors = ReadFile(err);
+    g.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    g.out = ReadFile(out);
+    g.err = ReadFile(err);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    std::string text = g.out;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    g.last_line = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    return g;
+}
 
+// The runner's failure as a line of the report.
+std::string RunFailure(const std::string& where, const std::string& what, const CheckOptions& opt, const GameRun& g) {
+    if (!g.started) return where + ": cannot make a folder for the replay";
+    return where + ": " + what + " through " + opt.runner + " failed (status " + std::to_string(g.status) + ")" +
+           (g.err.empty() ? "" : ": " + g.err.substr(0, 300));
+}
+
+// Plays the script in the real game through the runner.
+void Replay(LevelResult& r, const CheckOptions& opt) {
     const std::string where = Where(r.world, r.level);
-    if (status != 0 || line.find("levels_cleared") == std::string::npos) {
-        r.failures.push_back(where + ": the replay through " + opt.runner + " failed (status " +
-                             std::to_string(status) + ")" + (errors.empty() ? "" : ": " + errors.substr(0, 300)));
+    const GameRun g = RunGame(opt, r.world, r.level, r.solution, FRAMES_BEFORE_HERO + r.route_frames + 400, "");
+    const std::string& line = g.last_line;
+    if (g.status != 0 || line.find("levels_cleared") == std::string::npos) {
+        r.failures.push_back(RunFailure(where, "the replay", opt, g));
         return;
     }
     const long cleared = JsonField(line, "levels_cleared", 0);
@@ -168,6 +190,65 @@ void Replay(LevelResult& r, const CheckOptions& opt) {
     else if (score != r.route_score)
         r.failures.push_back(where + ": the game cleared the level with " + std::to_string(score) +
                              " points, the checker expected " + std::to_string(r.route_score));
+}
+
+// Plays the way into the secret portal in the real game: the teleport must
+// load the world's secret room (the runner prints the grid of every level
+// loaded: the level's, then the room's) and make the hero in it, where he
+// stands while the room's song plays.
+void ReplaySecret(LevelResult& r, const CheckOptions& opt) {
+    const std::string where = Where(r.world, r.level);
+    const std::string& text = r.secret_solution;
+    const auto frame_at = text.find(" in hero frame ");
+    if (frame_at == std::string::npos) return;
+    const int frames = FRAMES_BEFORE_HERO + std::atoi(text.c_str() + frame_at + 15) + TELEPORT_FRAMES + 60;
+    const GameRun g = RunGame(opt, r.world, r.level, text, frames, " --grid");
+    if (g.status != 0 || g.last_line.find("levels_cleared") == std::string::npos) {
+        r.failures.push_back(RunFailure(where, "the replay of the way into the secret portal", opt, g));
+        return;
+    }
+    int loads = 0;
+    for (std::size_t at = g.out.find("{\"layer0\":"); at != std::string::npos; at = g.out.find("{\"layer0\":", at + 1))
+        ++loads;
+    const char* why = loads < 2                                               ? "the room is never loaded"
+                      : g.last_line.find("\"hero\":{") == std::string::npos ? "no hero is made in the room"
+                      : JsonField(g.last_line, "music_song", -1) != 5        ? "the room's song does not play"
+                                                                               : nullptr;
+    if (why) {
+        r.failures.push_back(where + ": the way into the secret portal does not take the hero into the secret room in "
+                             "the game (" + why + ")");
+        return;
+    }
+    r.secret_replayed = true;
+}
+
+// The input script of a way, for the runner's --input: a comment line that
+// says where it ends (the replays read its frame and score back), the frames
+// before the hero is made, then his buttons.
+std::string Script(const LevelData& lv, const Route& route, const std::string& goal_name, bool positions) {
+    const std::string where = Where(lv.world, lv.level);
+    const bool portal = goal_name == SECRET_PORTAL_NAME;
+    // Through the secret portal the teleport's tunnel plays before the hero
+    // is made in the room.
+    const int tail = portal ? TELEPORT_FRAMES + 60 : 400;
+    std::string s = "# " + where + " \"" + lv.name + "\": " + goal_name + " in hero frame " +
+                    std::to_string(route.frames) + " (" + Seconds(route.play_frames) + " of play of " +
+                    std::to_string(lv.time) + " s), score " + std::to_string(route.score) + "\n";
+    s += "# kipwren-run --null --world " + std::to_string(lv.world) + " --level " + std::to_string(lv.level) +
+         " --input FILE --frames " + std::to_string(FRAMES_BEFORE_HERO + route.frames + tail) + " --state\n";
+    s += "# the opening transition and the entry portal\n" + std::to_string(FRAMES_BEFORE_HERO) + " -\n";
+    s += "# the hero\n" + ScriptLines(route.buttons);
+    if (positions) {
+        HeroSim sim(lv);
+        sim.Restore(sim.StartHero(), ENTRY_SCORE, 0);
+        for (std::size_t i = 0; i < route.buttons.size(); ++i) {
+            sim.Step(route.buttons[i] & BTN_MASK, (route.buttons[i] & BTN_HELD) != 0);
+            const HeroPhys h = sim.Hero();
+            s += "# frame " + std::to_string(i + 1) + " x " + std::to_string(h.x) + " y " + std::to_string(h.y) +
+                 " score " + std::to_string(sim.Score()) + "\n";
+        }
+    }
+    return s;
 }
 
 }  // namespace
@@ -315,26 +396,8 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         if (!Replays(lv, route, ENTRY_SCORE, goal_kind, why))
             r.failures.push_back(where + ": the way found to " + goal_name + " does not play back the same (" + why +
                                  "); this is a fault of the checker");
-        if (opt.want_solution || !opt.runner.empty()) {
-            std::string s = "# " + where + " \"" + lv.name + "\": " + goal_name + " in hero frame " +
-                            std::to_string(route.frames) + " (" + Seconds(route.play_frames) + " of play of " +
-                            std::to_string(lv.time) + " s), score " + std::to_string(route.score) + "\n";
-            s += "# kipwren-run --null --world " + std::to_string(world) + " --level " + std::to_string(level) +
-                 " --input FILE --frames " + std::to_string(FRAMES_BEFORE_HERO + route.frames + 400) + " --state\n";
-            s += "# the opening transition and the entry portal\n" + std::to_string(FRAMES_BEFORE_HERO) + " -\n";
-            s += "# the hero\n" + ScriptLines(route.buttons);
-            if (opt.positions) {
-                HeroSim sim(lv);
-                sim.Restore(sim.StartHero(), ENTRY_SCORE, 0);
-                for (std::size_t i = 0; i < route.buttons.size(); ++i) {
-                    sim.Step(route.buttons[i] & BTN_MASK, (route.buttons[i] & BTN_HELD) != 0);
-                    const HeroPhys h = sim.Hero();
-                    s += "# frame " + std::to_string(i + 1) + " x " + std::to_string(h.x) + " y " + std::to_string(h.y) +
-                         " score " + std::to_string(sim.Score()) + "\n";
-                }
-            }
-            r.solution = s;
-        }
+        if (opt.want_solution || !opt.runner.empty())
+            r.solution = Script(lv, route, goal_name, opt.positions);
     } else {
         // Why not: too little time, too costly, or no way at all?
         SearchOptions more = so;
@@ -392,14 +455,23 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         if (!Replays(lv, out.secret_portal, ENTRY_SCORE, kw::GOAL_SECRET_PORTAL, why))
             r.failures.push_back(where + ": the way found to the secret portal does not play back the same (" + why +
                                  "); this is a fault of the checker");
+        if (opt.secret_way || opt.want_solution || !opt.runner.empty())
+            r.secret_solution = Script(lv, out.secret_portal, SECRET_PORTAL_NAME, opt.positions);
     }
 
-    if (!opt.runner.empty() && r.goal_found && !room && r.failures.empty()) Replay(r, opt);
+    if (!opt.runner.empty() && r.goal_found && !room && r.failures.empty()) {
+        Replay(r, opt);
+        if (r.replayed && !r.secret_solution.empty()) ReplaySecret(r, opt);
+    }
     return r;
 }
 
 std::string SolutionFileName(int world, int level) {
     return "world" + std::to_string(world) + "-level" + std::to_string(level) + ".txt";
+}
+
+std::string SecretSolutionFileName(int world, int level) {
+    return "world" + std::to_string(world) + "-level" + std::to_string(level) + "-secret.txt";
 }
 
 LevelResult ReplaySaved(int world, int level, const CheckOptions& opt) {
@@ -428,6 +500,17 @@ LevelResult ReplaySaved(int world, int level, const CheckOptions& opt) {
     const auto quote = text.find('"');
     if (quote != std::string::npos) r.name = text.substr(quote + 1, text.find('"', quote + 1) - quote - 1);
     Replay(r, opt);
+    // A level that hides the world's secret block: its way into the portal too.
+    LevelData lv;
+    std::string error;
+    if (r.replayed && LoadLevel(opt.source, world, level, lv, error) && !lv.Cells("d").empty()) {
+        const std::string secret_path = opt.saved_solutions + "/" + SecretSolutionFileName(world, level);
+        r.secret_solution = ReadFile(secret_path);
+        if (r.secret_solution.find(" in hero frame ") == std::string::npos)
+            r.failures.push_back(where + ": no way into the secret portal saved in " + secret_path);
+        else
+            ReplaySecret(r, opt);
+    }
     return r;
 }
 
@@ -455,7 +538,9 @@ std::string LevelResult::Serialize() const {
       << "\nsecret_reached=" << secret_reached << "\nsecret_frames=" << secret_frames << "\nnodes=" << nodes
       << "\nsteps=" << steps << "\nseconds=" << seconds << "\nreplay_only=" << replay_only << "\nreplayed=" << replayed
       << "\nreplay_skipped=" << replay_skipped << "\nreplay_score=" << replay_score
-      << "\nsolution=" << Escape(solution) << "\nmap=" << Escape(map) << "\n";
+      << "\nsecret_replayed=" << secret_replayed
+      << "\nsolution=" << Escape(solution) << "\nsecret_solution=" << Escape(secret_solution)
+      << "\nmap=" << Escape(map) << "\n";
     for (const std::string& f : failures) o << "failure=" << Escape(f) << "\n";
     for (const std::string& n : notes) o << "note=" << Escape(n) << "\n";
     return o.str();
@@ -494,7 +579,9 @@ LevelResult LevelResult::Deserialize(const std::string& text) {
         else if (k == "replayed") r.replayed = num() != 0;
         else if (k == "replay_skipped") r.replay_skipped = num() != 0;
         else if (k == "replay_score") r.replay_score = int(num());
+        else if (k == "secret_replayed") r.secret_replayed = num() != 0;
         else if (k == "solution") r.solution = Unescape(v);
+        else if (k == "secret_solution") r.secret_solution = Unescape(v);
         else if (k == "map") r.map = Unescape(v);
         else if (k == "failure") r.failures.push_back(Unescape(v));
         else if (k == "note") r.notes.push_back(Unescape(v));
@@ -517,7 +604,7 @@ std::string LevelLine(const LevelResult& r) {
         if (r.replay_skipped) return s + "replay skipped: level play not built";
         if (!r.replayed) return s + "not replayed";
         return s + "the game cleared it with " + std::to_string(r.replay_score) + " points, as expected " +
-               std::to_string(r.route_score);
+               std::to_string(r.route_score) + (r.secret_replayed ? "; the secret portal leads into the room" : "");
     }
     if (r.has_goal && r.goal_found) {
         if (r.level == SECRET_ROOM)
@@ -534,7 +621,7 @@ std::string LevelLine(const LevelResult& r) {
     }
     if (r.messages) s += "  messages " + std::to_string(r.messages_reached) + "/" + std::to_string(r.messages);
     if (r.has_secret) s += r.secret_reached ? "  secret portal " + Seconds(r.secret_frames) : "  secret portal unreachable";
-    if (r.replayed) s += "  replayed";
+    if (r.replayed) s += r.secret_replayed ? "  replayed (and the way into the secret room)" : "  replayed";
     if (r.replay_skipped) s += "  (replay skipped: level play not built)";
     std::snprintf(buf, sizeof buf, "  [%zu places, %.1f s]", r.nodes, r.seconds);
     s += buf;

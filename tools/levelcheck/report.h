@@ -33,6 +33,7 @@ struct CheckOptions {
     bool paranoid = false;
     bool want_solution = false;  // keep the buttons of the way through
     bool fastest = false;        // the quickest way instead of the one with the most points
+    bool secret_way = false;     // with the solution: the way into the secret portal instead
     std::size_t max_nodes = 2'000'000;
     std::string runner;          // replay the way through with this kipwren-run
     std::string saved_solutions; // with runner: replay the scripts saved in this folder instead of searching
@@ -63,12 +64,14 @@ struct LevelResult {
     std::size_t nodes = 0, steps = 0;
     double seconds = 0;
     std::string solution;          // the input script
+    std::string secret_solution;   // the input script into the secret portal
     std::string map;               // the field with the cells the hero reaches
     // The replay through the runner.
     bool replay_only = false;      // a saved way played, no search
     bool replayed = false;
     bool replay_skipped = false;   // the runner cannot play levels yet
     int replay_score = 0;
+    bool secret_replayed = false;  // the way into the secret portal took the hero into the room
 
     std::string Serialize() const;
     static LevelResult Deserialize(const std::string& text);
@@ -77,9 +80,11 @@ struct LevelResult {
 // Checks one level (1..10, or 11 for the secret room) of a world.
 LevelResult CheckLevel(int world, int level, const CheckOptions& options);
 // Plays the script saved for a level (SolutionFileName in the folder of
-// options.saved_solutions) in the game with options.runner.
+// options.saved_solutions) in the game with options.runner, and for a level
+// with the secret block the way into its portal (SecretSolutionFileName).
 LevelResult ReplaySaved(int world, int level, const CheckOptions& options);
 std::string SolutionFileName(int world, int level);
+std::string SecretSolutionFileName(int world, int level);  // the way into the secret portal
 // The rules across a world's levels (read again here: cheap).
 std::vector<std::string> CheckWorld(int world, const CheckOptions& options);
 

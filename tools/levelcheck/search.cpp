@@ -113,6 +113,9 @@ private:
     bool After(const StepEvents& ev, int t);
     bool Handle(const StepEvents& ev, int t);
     void Arrive(int t);
+    // Stands still from the situation in `f` until the level, changing by
+    // itself, changes how the hero can move (`phys` no longer).
+    void Wait(const Frame& f, std::uint32_t phys);
     Route MakeRoute(std::uint32_t index_plus_one, int frame, int play, int score) const;
     // The path of the move back to `size` frames.
     void Trim(std::size_t size);
@@ -316,6 +319,27 @@ void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, 
     Trim(base);
 }
 
+void Searcher::Wait(const Frame& start, std::uint32_t phys) {
+    sim_.Restore(start.hero, start.score, start.world);
+    Trim(0);
+    for (int t = 1; t <= plan_.max_air + opt_.max_frames; ++t) {
+        path_.push_back(0);
+        const StepEvents ev = sim_.Step(0);
+        const WorldState& w = sim_.World(sim_.WorldId());
+        const int play = int(from_play_) + int(path_.size()) - held_in_path_;
+        // Go on while nothing happens but the level's own change on its way.
+        if (ev.goal == kw::GOAL_NONE && ev.message_cell < 0 && sim_.Hero().Standing() && w.phys_id == phys &&
+            w.unsettled && sim_.Score() > 0 && play < opt_.max_frames)
+            continue;
+        if (After(ev, t)) {
+            // A belt or a hazard took the floor away: fall on as one lets go.
+            const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
+            Air(air, t, 0, turns_, false, true);
+        }
+        return;
+    }
+}
+
 void Searcher::Expand(std::uint32_t index) {
     const Ground g = ground_[index - 1];
     from_ = index;
@@ -339,6 +363,12 @@ void Searcher::Expand(std::uint32_t index) {
                 Air(air, 1, d2, turns_, false, true);
         }
     }
+    // Waiting: while a secret block opens into its portal (or a prize walker
+    // runs on towards hidden blocks) the level changes by itself, but a frame
+    // of standing still looks like the place already seen. Stand still until
+    // the change comes, then go on from there.
+    if (sim_.World(g.world).unsettled && g.hero.Standing()) Wait(f, g.phys);
+
     // Jumps: a fresh press of jump with a direction or none; from every
     // second place of a floor, and from its ends and beside walls.
     const bool edge = edge_ || !(g.hero.bounds & 1) || !(g.hero.bounds & 2);
