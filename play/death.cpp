@@ -118,6 +118,21 @@ int meltedtext::Update(const plat::LinkPtr& link) {
     return 0;
 }
 
+int meltedtext::ChooseAmong(const char* const* entries, int count, int x, int y) {
+    Cursor& menu = *clearmenu;
+    for (int i = 0; i < count; ++i) Text(entries[i], x, y + 16 * i);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
+    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
+    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
+    for (int i = 0; i < count - 1; ++i)
+        if (confirm && menu.selection == i) return i;
+    if ((confirm && menu.selection == count - 1) || EscapePressed()) {
+        menu.selection = count - 1;
+        return count - 1;
+    }
+    return -1;
+}
+
 void meltedtext::WorldRunPanel() {
     if (!clearmenu) {
         if (retries == 0) force_no_retries = 1;
@@ -128,21 +143,12 @@ void meltedtext::WorldRunPanel() {
             futurestartscore = RetryScore();
         }
     }
-    Cursor& menu = *clearmenu;
-    const bool question = current_level == 1 || force_no_retries;
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (question) {
+    if (current_level == 1 || force_no_retries) {
         Heading("RESTART WORLD?", 240, 256);
-        Text("YES", 328, 280);
-        Text("NO", 328, 296);
-        if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-        if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-        if (confirm && menu.selection == 0) {
-            Choose(RESTART_WORLD);
-        } else if ((confirm && menu.selection == 1) || EscapePressed()) {
-            menu.selection = 1;
-            Choose(EXIT_WORLD);
-        }
+        static const char* const question[] = {"YES", "NO"};
+        static const int actions[] = {RESTART_WORLD, EXIT_WORLD};
+        const int chosen = ChooseAmong(question, 2, 328, 280);
+        if (chosen >= 0) Choose(actions[chosen]);
         return;
     }
     char buf[16];
@@ -155,61 +161,28 @@ void meltedtext::WorldRunPanel() {
     Text(buf, 368, 312);
     Text(RightAligned(start_score, 7, buf), 392, 260);
     Text(RightAligned(futurestartscore, 7, buf), 392, 284);
-    Text("RETRY LEVEL", 288, 336);
-    Text("RESTART WORLD", 288, 352);
-    Text("EXIT WORLD", 288, 368);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-    if (confirm && menu.selection == 0) {
-        Choose(RETRY);
-        localattempt -= 1;
-    } else if (confirm && menu.selection == 1) {
-        Choose(RESTART_WORLD);
-    } else if ((confirm && menu.selection == 2) || EscapePressed()) {
-        menu.selection = 2;
-        Choose(EXIT_WORLD);
-    }
+    static const char* const entries[] = {"RETRY LEVEL", "RESTART WORLD", "EXIT WORLD"};
+    static const int actions[] = {RETRY, RESTART_WORLD, EXIT_WORLD};
+    const int chosen = ChooseAmong(entries, 3, 288, 336);
+    if (chosen < 0) return;
+    Choose(actions[chosen]);
+    if (actions[chosen] == RETRY) localattempt -= 1;
 }
 
 void meltedtext::ReplayPanel() {
     if (!clearmenu) MakeMenu(4, 272, 256);
-    Cursor& menu = *clearmenu;
-    Text("RETRY LEVEL", 288, 256);
-    Text("RESTART WORLD", 288, 272);
-    Text("LEVEL SELECT", 288, 288);
-    Text("EXIT WORLD", 288, 304);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (confirm && menu.selection == 0) {
-        Choose(RETRY);
-    } else if (confirm && menu.selection == 1) {
-        Choose(RESTART_WORLD);
-    } else if (confirm && menu.selection == 2) {
-        Choose(LEVEL_SELECT);
-    } else if ((confirm && menu.selection == 3) || EscapePressed()) {
-        menu.selection = 3;
-        Choose(EXIT_WORLD);
-    }
+    static const char* const entries[] = {"RETRY LEVEL", "RESTART WORLD", "LEVEL SELECT", "EXIT WORLD"};
+    static const int actions[] = {RETRY, RESTART_WORLD, LEVEL_SELECT, EXIT_WORLD};
+    const int chosen = ChooseAmong(entries, 4, 288, 256);
+    if (chosen >= 0) Choose(actions[chosen]);
 }
 
 void meltedtext::SingleLevelPanel() {
     if (!clearmenu) MakeMenu(3, 272, 256);
-    Cursor& menu = *clearmenu;
-    Text("RETRY LEVEL", 288, 256);
-    Text("LEVEL SELECT", 288, 272);
-    Text("EXIT WORLD", 288, 288);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (confirm && menu.selection == 0) {
-        Choose(RETRY);
-    } else if (confirm && menu.selection == 1) {
-        Choose(LEVEL_SELECT);
-    } else if ((confirm && menu.selection == 2) || EscapePressed()) {
-        menu.selection = 2;
-        Choose(EXIT_WORLD);
-    }
+    static const char* const entries[] = {"RETRY LEVEL", "LEVEL SELECT", "EXIT WORLD"};
+    static const int actions[] = {RETRY, LEVEL_SELECT, EXIT_WORLD};
+    const int chosen = ChooseAmong(entries, 3, 288, 256);
+    if (chosen >= 0) Choose(actions[chosen]);
 }
 
 }  // namespace kw

@@ -48,6 +48,9 @@ private:
     void SingleLevelPanel();
     void MakeMenu(int count, int x, int first_y);
     void Choose(int location);
+    // Draws the entries 16 pixels apart from (x, y), moves the cursor and
+    // answers the entry chosen (the last one also by Escape), or -1.
+    int ChooseAmong(const char* const* entries, int count, int x, int y);
 };
 
 void PreloadDeathImages();
