@@ -190,7 +190,7 @@ void Searcher::Arrive(int t) {
         // without end: a place takes a few combinations, the first to come.
         const Key base = KeyOf(h, 0x80000000u | sim_.World(world).secret_id);
         std::uint32_t& seen = variants_[base];
-        if (seen >= opt_.block_variants) return;
+        if (seen >= std::uint32_t(opt_.block_variants)) return;
         ++seen;
     } else {
         Ground& old = ground_[it->second - 1];
