@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "support/scratch_screen.h"
 
 namespace {
 
@@ -19,18 +20,7 @@ constexpr Pixel kWhite = 0xFFFFFFFFu;
 
 class Canvas : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::ResizeScreen(48, 40);
-        plat::ResetDrawState();
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-    }
-    void TearDown() override {
-        plat::ResizeScreen(640, 480);
-        plat::ResetDrawState();
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-    }
+    kwtest::ScratchScreen screen_{48, 40};
     static Pixel At(int x, int y) { return plat::Screen().At(x, y); }
     static int Count() {
         int n = 0;

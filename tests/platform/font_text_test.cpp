@@ -9,6 +9,7 @@
 #include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/font.h"
+#include "support/scratch_screen.h"
 
 namespace {
 
@@ -19,17 +20,7 @@ constexpr Pixel kBlack = 0xFF000000u;
 
 class Text : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::ResizeScreen(64, 48);
-        plat::ResetDrawState();
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-    }
-    void TearDown() override {
-        plat::ResizeScreen(640, 480);
-        plat::ResetDrawState();
-        plat::Cls();
-    }
+    kwtest::ScratchScreen screen_{64, 48};
     static std::vector<int> Bounds() {
         const plat::Pixmap& s = plat::Screen();
         int x0 = s.width, y0 = s.height, x1 = -1, y1 = -1;

@@ -8,6 +8,7 @@
 #include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/font.h"
+#include "support/scratch_screen.h"
 
 namespace {
 
@@ -15,17 +16,9 @@ constexpr plat::Pixel kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
 class FontgenInGame : public ::testing::Test {
 protected:
+    kwtest::ScratchScreen screen_{96, 48};
     void SetUp() override {
         plat::RegisterBuiltInAssets();
-        plat::ResizeScreen(96, 48);
-        plat::ResetDrawState();
-        plat::SetClsColor(0, 0, 0);
-        plat::Cls();
-    }
-    void TearDown() override {
-        plat::ResizeScreen(640, 480);
-        plat::ResetDrawState();
-        plat::Cls();
     }
     // Draws the text in white at (x, y) and gives the box of what was drawn;
     // fails when any pixel is neither background nor full white.
