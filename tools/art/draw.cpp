@@ -116,6 +116,32 @@ void StrokeLine(Image& img, double x0, double y0, double x1, double y1, double w
     Lay(img, s, c);
 }
 
+void StrokeCurve(Image& img, const double* p, double w0, double w1, Rgba c) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        x0 = std::min(x0, p[2 * i]), x1 = std::max(x1, p[2 * i]);
+        y0 = std::min(y0, p[2 * i + 1]), y1 = std::max(y1, p[2 * i + 1]);
+    }
+    const double wmax = std::max({w0, w1, 0.0}) / 2 + 1;
+    Scratch s;
+    if (!MakeScratch(img, x0 - wmax, y0 - wmax, x1 + wmax, y1 + wmax, s)) return;
+    auto at = [&](double t, int k) {
+        const double u = 1 - t;
+        return u * u * u * p[k] + 3 * u * u * t * p[2 + k] + 3 * u * t * t * p[4 + k] + t * t * t * p[6 + k];
+    };
+    // The control polygon bounds the curve's length: enough discs that
+    // neighbours overlap by at least half a pixel.
+    double len = 0;
+    for (int i = 0; i < 3; ++i) len += std::hypot(p[2 * i + 2] - p[2 * i], p[2 * i + 3] - p[2 * i + 1]);
+    const int steps = std::max(2, int(std::ceil(len * 2)));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const double r = std::max(0.5, (w0 + (w1 - w0) * t) / 2);
+        EllipseInto(s, at(t, 0), at(t, 1), r, r);
+    }
+    Lay(img, s, c);
+}
+
 std::vector<double> StarPoints(double cx, double cy, double r_out, double r_in, int points, double rot) {
     std::vector<double> xy;
     for (int k = 0; k < points * 2; ++k) {

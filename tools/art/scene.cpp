@@ -9,6 +9,7 @@
 #include "autotile.h"
 #include "draw.h"
 #include "expr.h"
+#include "paint.h"
 #include "palette.h"
 #include "sprite.h"
 
@@ -33,7 +34,7 @@ public:
     Scene(const std::string& path, const std::vector<std::string>& search,
           const std::vector<std::pair<std::string, double>>& defines)
         : path_(path), search_(search), defines_(defines) {
-        lines_ = ReadSource(path);
+        lines_ = Expand(ReadSource(path), 0);
         Prepare();
     }
 
@@ -56,6 +57,29 @@ public:
     }
 
 private:
+    // "include PATH" lines are replaced by the lines of that file (relative
+    // to the file that names it), so that parts shared by several pictures
+    // are drawn by one source; the included lines see the same variables.
+    static std::vector<Line> Expand(std::vector<Line> lines, int depth) {
+        std::vector<Line> out;
+        for (Line& l : lines) {
+            if (l.words.empty() || l.words[0] != "include") {
+                out.push_back(std::move(l));
+                continue;
+            }
+            if (l.words.size() != 2) Fail(l.Where(), "include needs one path");
+            if (depth >= 8) Fail(l.Where(), "includes nested more than 8 deep (an include that includes itself?)");
+            std::vector<Line> inner;
+            try {
+                inner = Expand(ReadSource(JoinPath(DirOf(l.file), l.words[1])), depth + 1);
+            } catch (const Error& e) {
+                Fail(l.Where(), e.what());
+            }
+            for (Line& k : inner) out.push_back(std::move(k));
+        }
+        return out;
+    }
+
     // Header lines (palette, size, frames) and block structure.
     void Prepare() {
         std::vector<std::size_t> stack;
@@ -110,7 +134,8 @@ private:
 
     static bool Known(const std::string& c) {
         static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
-                                  "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx"};
+                                  "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx",
+                                  "curve", "light", "rim", "glow", "blur", "warp"};
         for (const char* s : k)
             if (c == s) return true;
         return false;
@@ -323,6 +348,39 @@ private:
             } else {
                 BlitAlpha(src, x, y, 0, 0, src.width, src.height);
             }
+        } else if (c == "curve") {
+            Need(l, 12, 12);
+            double p[8];
+            for (int k = 0; k < 8; ++k) p[k] = E(l, 4 + k);
+            StrokeCurve(img, p, E(l, 2), E(l, 3), C(l, 1));
+        } else if (c == "light") {
+            // light RAMP LX LY RADIUS [BIAS [CONTRAST]] [dither]
+            if (l.words.size() < 5 || l.words.size() > 8) Fail(l.Where(), "light RAMP LX LY RADIUS [BIAS [CONTRAST]] [dither]");
+            LightSettings ls;
+            ls.ramp = pal_.GetRamp(l, l.words[1]).colours;
+            ls.lx = E(l, 2), ls.ly = E(l, 3), ls.radius = E(l, 4);
+            std::size_t last = l.words.size();
+            if (l.words.back() == "dither") ls.dither = true, --last;
+            if (last > 5) ls.bias = E(l, 5);
+            if (last > 6) ls.contrast = E(l, 6);
+            if (last > 7) Fail(l.Where(), "light RAMP LX LY RADIUS [BIAS [CONTRAST]] [dither]");
+            LightInk(img, ls);
+        } else if (c == "rim") {
+            Need(l, 5, 5);
+            RimInk(img, E(l, 2), E(l, 3), E(l, 4), C(l, 1));
+        } else if (c == "glow") {
+            Need(l, 3, 4);
+            GlowInk(img, C(l, 1), E(l, 2), l.words.size() > 3 ? E(l, 3) : 1.0);
+        } else if (c == "blur") {
+            Need(l, 2, 2);
+            int r = int(std::lround(E(l, 1)));
+            if (r < 0 || r > 64) Fail(l.Where(), "blur radius 0 to 64");
+            BlurImage(img, r);
+        } else if (c == "warp") {
+            Need(l, 5, 6);
+            double cell = E(l, 3);
+            if (cell <= 0) Fail(l.Where(), "warp needs a cell size above 0");
+            WarpImage(img, E(l, 1), E(l, 2), cell, unsigned(std::lround(E(l, 4))), l.words.size() > 5 ? E(l, 5) : 0.0);
         } else if (c == "outline") {
             Need(l, 2, 2);
             Rgba col = C(l, 1);
