@@ -1,0 +1,13 @@
+# The boss of world 15 level 10, the Vazeveraz, and its fire: the body and
+# the heads in four views, the hurt heads, the pictures of its destruction
+# and of its appearance, and its projectiles. One scene per picture; the
+# parts that several views share are drawn by the include files in parts/.
+set(_kw_art $<TARGET_FILE:kipwren-art>)
+file(GLOB _kw_boss_shared CONFIGURE_DEPENDS ${KW_FAMILY_DIR}/parts/*.inc)
+list(APPEND _kw_boss_shared ${KW_FAMILY_DIR}/boss.pal ${KW_FAMILY_DIR}/../tiles/palettes/common.pal)
+
+foreach(_src meteorblast)
+  kw_asset_command(OUTPUTS ${_src}.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/${_src}.png
+    DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_src}.scn ${_kw_boss_shared})
+endforeach()
