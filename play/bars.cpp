@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/poweritem.h"
 
@@ -17,9 +17,6 @@ namespace {
 constexpr int HURRY_UP_SECONDS = 20;
 constexpr int BEEP_SECONDS = 5;
 constexpr int SCORE_BAR_LENGTH = 64;
-constexpr int LOW_SCORE_SOUND = 10;
-constexpr int HURRY_UP_SOUND = 21;
-constexpr int BEEP_SOUND = 31;
 
 void Draw(StandardFont* font, const char* text, int x, int y) {
     // Short texts stay in the string's own buffer: nothing is allocated.
@@ -100,7 +97,7 @@ void DrawLevelBars(const LevelBarImages& images, LevelPlayState& state) {
         plat::SetColor(255, 0, 0);
         if (!state.score_bar_alarm && look.beep) {
             state.score_bar_alarm = true;
-            SoundFX::Play(LOW_SCORE_SOUND);
+            SoundFX::Play(SFX_LOW_SCORE);
         }
     }
     plat::DrawRect(96, 29, float(look.width), 6);
@@ -114,10 +111,10 @@ void StepLevelTimer(LevelPlayState& state) {
         state.second_frames = 0;
         --state.time_left;
         if (state.time_left == HURRY_UP_SECONDS) {
-            SoundFX::Play(HURRY_UP_SOUND);
+            SoundFX::Play(SFX_HURRY_UP);
             HurryUp::Create();
         }
-        if (state.time_left >= 1 && state.time_left <= BEEP_SECONDS) SoundFX::Play(BEEP_SOUND);
+        if (state.time_left >= 1 && state.time_left <= BEEP_SECONDS) SoundFX::Play(SFX_CLOCK_TOCK);
         if (state.time_left == 0 && music) music->rate(0.5f);
     } else {
         // Out of time: the drain grows by 5 points a frame every 60 frames.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "frame/power.h"
+#include "core/power.h"
 #include "platform/draw.h"
-#include "play/attackitem_api.h"
+#include "play/boss_api.h"
 #include "play/levelgrid.h"
 
 namespace kw {

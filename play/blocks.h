@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/image.h"
-#include "play/effects.h"
+#include "core/effects.h"
 
 namespace kw {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/controls.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/bars.h"
 #include "play/records.h"
@@ -19,8 +19,6 @@ namespace kw {
 
 namespace {
 
-constexpr int DESTROY_SOUND = 14;
-constexpr int CHOICE_SOUND = 2;
 constexpr int DESTROYED_SONG = 3;
 constexpr int CYAN_SHADOW = 0x007F7F, CYAN = 0x00FFFF;
 
@@ -57,7 +55,7 @@ int death::Update(const plat::LinkPtr& link) {
         ++counter;
     } else if (counter < LAST_COUNT) {
         if (counter == STILL_FRAMES) {
-            SoundFX::Play(DESTROY_SOUND);
+            SoundFX::Play(SFX_DEATH);
             fader::Create();
         }
         ++counter;
@@ -86,13 +84,16 @@ int meltedtext::Create(int x, int y, int direction) {
 }
 
 void meltedtext::MakeMenu(int count, int x, int first_y) {
-    clearmenu = std::make_unique<Cursor>();
-    clearmenu->Create(count);
-    for (int i = 0; i < count; ++i) clearmenu->Set(x, first_y + 16 * i, i);
+    // The last entry (EXIT WORLD, or NO) is also Escape's; Choose sounds.
+    clearmenu = std::make_unique<Menu>();
+    clearmenu->Create(count, true);
+    clearmenu->PlaceColumn(x, first_y);
+    clearmenu->escape_entry = count - 1;
+    clearmenu->choice_sound = 0;
 }
 
 void meltedtext::Choose(int location) {
-    SoundFX::Play(CHOICE_SOUND);
+    SoundFX::Play(SFX_CHOICE);
     if (music) music->fadingVolume(BGM::FADEOUT, 60);
     levelblackout::Create(location);
     input_blocked = 1;
@@ -111,26 +112,17 @@ int meltedtext::Update(const plat::LinkPtr& link) {
         input_blocked = 0;
     }
     // 4.
-    if (play_mode == 0) WorldRunPanel();
-    else if (play_mode == 1) ReplayPanel();
+    if (play_mode == PLAY_WORLD_RUN) WorldRunPanel();
+    else if (play_mode == PLAY_REPLAY) ReplayPanel();
     else SingleLevelPanel();
-    if (clearmenu) clearmenu->Update();
+    if (clearmenu) clearmenu->Draw();
     return 0;
 }
 
 int meltedtext::ChooseAmong(const char* const* entries, int count, int x, int y) {
-    Cursor& menu = *clearmenu;
     for (int i = 0; i < count; ++i) Text(entries[i], x, y + 16 * i);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    for (int i = 0; i < count - 1; ++i)
-        if (confirm && menu.selection == i) return i;
-    if ((confirm && menu.selection == count - 1) || EscapePressed()) {
-        menu.selection = count - 1;
-        return count - 1;
-    }
-    return -1;
+    const int chosen = clearmenu->Poll();
+    return chosen >= 0 ? chosen : -1;
 }
 
 void meltedtext::WorldRunPanel() {

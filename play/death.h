@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/image.h"
-#include "play/cursor.h"
-#include "play/effects.h"
+#include "core/menu.h"
+#include "core/effects.h"
 
 namespace kw {
 
@@ -32,7 +32,7 @@ public:
     plat::Image image;  // "melted.png"
     int gravity_counter = 0;
     int faderon = 0;
-    std::unique_ptr<Cursor> clearmenu;
+    std::unique_ptr<Menu> clearmenu;
     int localattempt = 0;        // retries shown in the panel
     int startscore = 0;
     int futurestartscore = 0;    // the score a retry would start with

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "play/effects.h"
+#include "core/effects.h"
 
 namespace kw {
 

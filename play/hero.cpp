@@ -2,56 +2,31 @@
 
 #include <memory>
 
-#include "frame/controls.h"
-#include "frame/options.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
-#include "frame/textint.h"
+#include "core/controls.h"
+#include "core/options.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
+#include "core/textint.h"
 #include "platform/draw.h"
-#include "play/attackitem_api.h"
+#include "play/boss_api.h"
 #include "play/blocks.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/glitter.h"
-#include "play/levelclear_api.h"
+#include "play/levelclear.h"
 #include "play/levelgrid.h"
 #include "play/portal.h"
-#include "play/powercapture_api.h"
+#include "play/poweritem.h"
 #include "play/secret.h"
 #include "play/stars.h"
 
 namespace kw {
-
-// Stand-ins for the calls that level play and the attack items provide; their
-// own units replace these.
-__attribute__((weak)) int LevelClearTextCreate(int, int) { return 0; }
-__attribute__((weak)) int CaptureStarCreate(int, int, int) { return 0; }
-__attribute__((weak)) int HurryUpHautAll() { return 0; }
-__attribute__((weak)) int AttackItemAttackingCreate(int, int, int) { return 0; }
-__attribute__((weak)) int DestroyAttackItem(int cx, int cy) {
-    if (cx >= 0 && cx < GRID_COLUMNS && cy >= 0 && cy < GRID_ROWS && level_grid[cx][cy][0] == "Ia")
-        level_grid[cx][cy][0] = "0";
-    return 0;
-}
 
 namespace {
 
 constexpr int CELL = 16;
 
 // Sound effects of the hero.
-constexpr int SOUND_JUMP = 5;
-constexpr int SOUND_COIN = 6;
-constexpr int SOUND_BURN = 7;
-constexpr int SOUND_BLOCK = 8;
-constexpr int SOUND_TREASURE = 9;
-constexpr int SOUND_LEAVE = 12;
-constexpr int SOUND_POWER = 15;
-constexpr int SOUND_ACID = 16;
-constexpr int SOUND_SPARK = 25;
-constexpr int SOUND_SPIKE = 32;
-constexpr int SOUND_HURT = 33;
-constexpr int SOUND_SECRET = 53;
-constexpr int SOUND_MESSAGE = 54;
 
 constexpr int SPIKE_COST = 50;
 constexpr int BLOCK_SCORE = 50;
@@ -216,7 +191,7 @@ int player::Movement() {
     // 1. Jump start, from the ground only and only on a fresh press.
     if ((input.jump_hit || (input.up_hit && up_jumps)) && gravity_counter == 0 && bottom_bound == 0 &&
         stunCounter == 0) {
-        PlaySound(SOUND_JUMP);
+        PlaySound(SFX_JUMP);
         gravity_counter = -4;
         // Under a one-cell gap in a low ceiling, line the hero up with it.
         if (top_bound == 1 && SolidAt(x - 8, y - 1, 0) && !SolidAt(x + 8, y - 1, 0) && SolidAt(x + 24, y - 1, 0) &&
@@ -312,7 +287,7 @@ int player::Collision() {
             g_delay = 0;
             if (score > 0) {
                 score -= SPIKE_COST;
-                PlaySound(SOUND_SPIKE);
+                PlaySound(SFX_SPIKE_BOUNCE);
             }
         } else {
             gravity_counter = 0;
@@ -364,16 +339,16 @@ std::string player::ActivateHitBlock(const Struct_HitBlock& block) {
 
     std::string& cell = level_grid[col][row][0];
     if (kind == "c") {
-        PlaySound(SOUND_MESSAGE);
+        PlaySound(SFX_MESSAGE_BLOCK);
         cell = "Pr";
         hitMsgBlock::Create(px, py, 0);
     } else if (kind == "d") {
-        PlaySound(SOUND_SECRET);
+        PlaySound(SFX_SECRET_FOUND);
         cell = "0";
         SecretReveal::Create(px + 10, py + 10);
         itemstar::Create(px, py);
     } else if (kind == "N" || kind == "O" || kind == "P") {
-        PlaySound(SOUND_BLOCK);
+        PlaySound(SFX_BLOCK_HIT);
         score += BLOCK_SCORE;
         cell = "Pr";
         emptyBlock::Create(px, py, 0);
@@ -390,12 +365,12 @@ int player::ItemCollect(int col, int row) {
 
     if (cell == "A") {
         score += 100;
-        PlaySound(SOUND_COIN);
+        PlaySound(SFX_COIN);
         cell = "0";
         itemstarflash::Create(px, py);
     } else if (IsTreasure(cell)) {
         score += 1000;
-        PlaySound(SOUND_TREASURE);
+        PlaySound(SFX_TREASURE);
         cell = "0";
         itemstarflash::Create(px, py);
     } else if (cell == "Q" || cell == "e") {
@@ -403,7 +378,7 @@ int player::ItemCollect(int col, int row) {
         cell = "0";
         if (!IsInvincible()) {
             score -= 200;
-            PlaySound(SOUND_BURN);
+            PlaySound(SFX_BURN);
             heatDamage::Create(px, py);
         }
     } else if (cell == "R") {
@@ -411,7 +386,7 @@ int player::ItemCollect(int col, int row) {
         RetileAround(col, row, "R");
         if (!IsInvincible()) {
             score -= 500;
-            PlaySound(SOUND_BURN);
+            PlaySound(SFX_BURN);
             heatDamage::Create(px, py);
         }
     } else if (cell == "S") {
@@ -419,7 +394,7 @@ int player::ItemCollect(int col, int row) {
         RetileAround(col, row, "S");
         if (!IsInvincible()) {
             score -= 1000;
-            PlaySound(SOUND_ACID);
+            PlaySound(SFX_ACID);
             acidDamage::Create(px - 16, py - 16);
         }
     } else if (cell == "4") {
@@ -427,28 +402,28 @@ int player::ItemCollect(int col, int row) {
         touched_goal = GOAL_EXIT;
         plat::LinkPtr link = OwnLink();
         if (!link) return 0;
-        PlaySound(SOUND_LEAVE);
+        PlaySound(SFX_EXIT_REACHED);
         input_blocked = 1;
         link->Remove();
         if (music) music->selection(1, 0);
         flashing::Create(px + 8, py + 8);
         playerExiting::Create(px, py);
         bigspinstars::Create(px, py);
-        LevelClearTextCreate(320, 231);
-        HurryUpHautAll();
+        levelclearText::Create(320, 231);
+        HurryUp::HautAll();
     } else if (cell == "dd") {
         if (score <= 0) return 0;
         touched_goal = GOAL_SECRET_PORTAL;
         plat::LinkPtr link = OwnLink();
         if (!link) return 0;
-        PlaySound(SOUND_LEAVE);
+        PlaySound(SFX_EXIT_REACHED);
         input_blocked = 1;
         if (music) music->fadingVolume(BGM::FADEOUT, 80);
         link->Remove();
         flashing::Create(px + 8, py + 8);
         playerExiting::Create(px, py);
         TeleportPortal::Create(px + 8, py + 8);
-        HurryUpHautAll();
+        HurryUp::HautAll();
     } else if (cell == "I") {
         if (score <= 0) return 0;
         touched_goal = GOAL_POWER_ITEM;
@@ -460,17 +435,17 @@ int player::ItemCollect(int col, int row) {
         spinstars::Destroy();
         Shiny::Destroy();
         input_blocked = 1;
-        HurryUpHautAll();
-        if (play_mode == 2) {
+        HurryUp::HautAll();
+        if (play_mode == PLAY_SINGLE_LEVEL) {
             if (music) music->selection(1, 0);
-            PlaySound(SOUND_LEAVE);
+            PlaySound(SFX_EXIT_REACHED);
             flashing::Create(px + 8, py + 8);
             playerExiting::Create(px, py);
             bigspinstars::Create(px, py);
-            LevelClearTextCreate(320, 231);
+            levelclearText::Create(320, 231);
         } else {
-            CaptureStarCreate(px, py, direction);
-            PlaySound(SOUND_POWER);
+            capturestar::Create(px, py, direction);
+            PlaySound(SFX_POWER_ITEM);
             flashing::Create(px + 8, py + 8);
             if (music) music->pause = 1;
             static const std::vector<int> xs{96, 120, 192, 120, 96, 72, 0, 72, 96};
@@ -480,7 +455,7 @@ int player::ItemCollect(int col, int row) {
     } else if (cell == "Ia") {
         Protect();
         score += 2000;
-        PlaySound(SOUND_POWER);
+        PlaySound(SFX_POWER_ITEM);
         cell = "0";
         spinstars::Destroy();
         Shiny::Destroy();
@@ -489,7 +464,7 @@ int player::ItemCollect(int col, int row) {
     } else if (cell == "U") {
         // A spark stings every time, but a running stun is not lengthened.
         score -= 100;
-        PlaySound(SOUND_SPARK);
+        PlaySound(SFX_SPARK);
         cell = "0";
         itemstarflash::Create(px, py);
         if (stunCounter == 0) stunCounter = STUN_COUNTER_VALUE;
@@ -514,8 +489,8 @@ int player::Hurt(int kind) {
     itemstarflash::Create(x, y);
     invincibility_counter = INVINCIBILITY_COUNTER_INIT;
     melting_animation = 1;
-    SoundFX::Stop(SOUND_HURT);
-    PlaySound(SOUND_HURT);
+    SoundFX::Stop(SFX_HURT);
+    PlaySound(SFX_HURT);
     score -= HurtCost(kind);
     if (score < 0) score = 0;
     return 0;

@@ -1,9 +1,9 @@
 #include "play/levelactions.h"
 
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
-#include "frame/sound.h"
-#include "play/effects.h"
+#include "core/frames.h"
+#include "core/progress.h"
+#include "core/sound.h"
+#include "core/effects.h"
 #include "play/pause.h"
 #include "play/records.h"
 
@@ -11,18 +11,12 @@ namespace kw {
 
 namespace {
 
-constexpr int LEVEL_PLAY_FRAME = 1;
-constexpr int WORLD_COMPLETE_FRAME = 5;
-constexpr int LEVEL_SELECT_FRAME = 6;
-constexpr int HUB_FRAME = 9;
-constexpr int LAST_LEVEL = 10;
-
-bool InWorld() { return current_world >= 1 && current_world <= 15; }
+bool InWorld() { return IsWorld(current_world); }
 
 // The score the previous level ended with, for a retry above level 1.
-int RunScoreBefore() { return current_level >= 2 && current_level <= 10 ? run_level_scores[current_level - 2] : 0; }
+int RunScoreBefore() { return current_level >= 2 && current_level <= LEVELS_PER_WORLD ? run_level_scores[current_level - 2] : 0; }
 int StoredScoreBefore() {
-    return InWorld() && current_level >= 2 && current_level <= 10 ? level_scores[current_world - 1][current_level - 2]
+    return InWorld() && current_level >= 2 && current_level <= LEVELS_PER_WORLD ? level_scores[current_world - 1][current_level - 2]
                                                                   : 0;
 }
 
@@ -48,24 +42,24 @@ void ForgetRun() {
 void ApplyEndOfLevelAction(int location) {
     switch (location) {
     case 0:  // next level, or the world's end
-        if (current_level < LAST_LEVEL) {
+        if (current_level < LEVELS_PER_WORLD) {
             current_level += 1;
-            frame_number = LEVEL_PLAY_FRAME;
+            frame_number = FRAME_PLAY_LEVEL;
         } else {
-            frame_number = WORLD_COMPLETE_FRAME;
+            frame_number = FRAME_WORLD_COMPLETE;
         }
         effect_list.Clear();
         break;
     case 1:  // retry
         if (current_level == 1) {
             score = 0;  // the reload takes the level file's start score
-        } else if (play_mode == 0) {
+        } else if (play_mode == PLAY_WORLD_RUN) {
             score = RetryScore();
             LowerRetries();
             shown_best_score = level_start_best_score;
             shown_best_score_level = level_start_best_score_level;
             start_score = score;
-        } else if (play_mode == 1) {
+        } else if (play_mode == PLAY_REPLAY) {
             score = RunScoreBefore();
             shown_best_score = level_start_best_score;
             shown_best_score_level = level_start_best_score_level;
@@ -73,11 +67,11 @@ void ApplyEndOfLevelAction(int location) {
             score = StoredScoreBefore();
         }
         effect_list.Clear();
-        frame_number = LEVEL_PLAY_FRAME;
+        frame_number = FRAME_PLAY_LEVEL;
         CheckScoreMaster();
         break;
     case 2:  // level select
-        frame_number = LEVEL_SELECT_FRAME;
+        frame_number = FRAME_LEVEL_SELECT;
         BuildMenuMusic();
         effect_list.Clear();
         CheckScoreMaster();
@@ -85,7 +79,7 @@ void ApplyEndOfLevelAction(int location) {
     case 3:  // exit world
         effect_list.Clear();
         ForgetRun();
-        frame_number = HUB_FRAME;
+        frame_number = FRAME_HUB;
         BuildMenuMusic();
         CheckScoreMaster();
         break;
@@ -96,7 +90,7 @@ void ApplyEndOfLevelAction(int location) {
         shown_best_score = 0;
         shown_best_score_level = 0;
         effect_list.Clear();
-        frame_number = LEVEL_PLAY_FRAME;
+        frame_number = FRAME_PLAY_LEVEL;
         break;
     default: break;
     }
@@ -109,26 +103,26 @@ void ApplyPauseAction(int action) {
         effect_list.Clear();
         BuildMenuMusic();
         ForgetRun();
-        frame_number = HUB_FRAME;
+        frame_number = FRAME_HUB;
         break;
     case PAUSE_RETRY:
         effect_list.Clear();
         if (current_level == 1) {
             score = 100;
             shown_best_score_level = level_start_best_score_level;
-        } else if (play_mode == 0) {
+        } else if (play_mode == PLAY_WORLD_RUN) {
             start_score = RetryScore();
             score = start_score;
             LowerRetries();
             shown_best_score_level = level_start_best_score_level;
-        } else if (play_mode == 1) {
+        } else if (play_mode == PLAY_REPLAY) {
             score = RunScoreBefore();
             shown_best_score_level = level_start_best_score_level;
         } else {
             score = StoredScoreBefore();
         }
         if (InWorld()) shown_best_score = best_scores[current_world - 1];
-        frame_number = LEVEL_PLAY_FRAME;
+        frame_number = FRAME_PLAY_LEVEL;
         break;
     case PAUSE_LEVEL_SELECT:
         BuildMenuMusic();
@@ -137,7 +131,7 @@ void ApplyPauseAction(int action) {
         shown_best_score = 0;
         current_total = 0;
         shown_best_score_level = 0;
-        frame_number = LEVEL_SELECT_FRAME;
+        frame_number = FRAME_LEVEL_SELECT;
         break;
     default: return;
     }

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/controls.h"
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/glitter.h"
-#include "play/levelclear_api.h"
 #include "play/secret.h"
 #include "play/transitions.h"
 
@@ -19,13 +18,9 @@ namespace kw {
 namespace {
 
 constexpr int LEVEL_MENU_SONG = 2;
-constexpr int RESULT_SOUND = 17;
-constexpr int CHOICE_SOUND = 2;
 constexpr int CYAN_SHADOW = 0x007F7F, CYAN = 0x00FFFF;
 constexpr int YELLOW_SHADOW = 0x7F7F00, YELLOW = 0xFFFF00;
 
-bool InWorld(int world) { return world >= 1 && world <= 15; }
-bool InLevel(int level) { return level >= 1 && level <= 10; }
 
 void DrawNumber(const char* prefix, int value, int x, int y) {
     if (!large_font) return;
@@ -41,7 +36,7 @@ void DrawText(const char* text, int x, int y) {
 // The music fades, the fade to black starts with the chosen action and input
 // stops until it has run.
 void Choose(int location) {
-    SoundFX::Play(CHOICE_SOUND);
+    SoundFX::Play(SFX_CHOICE);
     if (music) music->fadingVolume(BGM::FADEOUT, 60);
     levelblackout::Create(location);
     input_blocked = 1;
@@ -59,8 +54,8 @@ int levelclearText::Create(int x, int y) {
     auto b = std::make_shared<levelclearText>();
     b->x = float(x);
     b->y = float(y);
-    if (InWorld(current_world)) {
-        if (InLevel(current_level)) b->temp_endscore = level_scores[current_world - 1][current_level - 1];
+    if (IsWorld(current_world)) {
+        if (IsLevel(current_level)) b->temp_endscore = level_scores[current_world - 1][current_level - 1];
         b->temp_hiscore = best_scores[current_world - 1];
         b->temp_hitotal = best_totals[current_world - 1];
     }
@@ -90,30 +85,32 @@ int levelclearText::Update(const plat::LinkPtr& link) {
     case 1: {
         if (music && music->isPlaying()) break;
         counter = 2;
-        const bool world_known = InWorld(current_world) && InLevel(current_level);
-        if (play_mode == 0) {
+        const bool world_known = IsWorld(current_world) && IsLevel(current_level);
+        if (play_mode == PLAY_WORLD_RUN) {
             if (world_known) level_scores[current_world - 1][current_level - 1] = score;
             levelblackout::Create(0);
-        } else if (play_mode == 1) {
-            if (InLevel(current_level)) run_level_scores[current_level - 1] = score;
+        } else if (play_mode == PLAY_REPLAY) {
+            if (IsLevel(current_level)) run_level_scores[current_level - 1] = score;
             levelblackout::Create(0);
         } else {
-            SoundFX::Play(RESULT_SOUND);
+            SoundFX::Play(SFX_TALLY_TICK);
             if (music) music->selection(LEVEL_MENU_SONG, 0);
             input_blocked = 0;
             if (!clearmenu) {
-                clearmenu = std::make_unique<Cursor>();
-                clearmenu->Create(RESULT_MENU_OPTIONS);
-                clearmenu->Set(272, 384, 0);
-                clearmenu->Set(272, 400, 1);
-                clearmenu->Set(272, 416, 2);
+                // RETRY, LEVEL SELECT, EXIT WORLD: end-of-level actions 1 to
+                // 3; Escape chooses EXIT WORLD at once.
+                clearmenu = std::make_unique<Menu>();
+                clearmenu->Create(RESULT_MENU_OPTIONS, true);
+                clearmenu->PlaceColumn(272, 384);
+                clearmenu->escape_entry = RESULT_MENU_OPTIONS - 1;
+                clearmenu->choice_sound = 0;
             }
             RecordSingleLevel();
         }
         break;
     }
     case 2:
-        if (play_mode == 2) ResultPanel();
+        if (play_mode == PLAY_SINGLE_LEVEL) ResultPanel();
         break;
     default: break;
     }
@@ -121,7 +118,7 @@ int levelclearText::Update(const plat::LinkPtr& link) {
 }
 
 void levelclearText::RecordSingleLevel() {
-    if (!InWorld(current_world) || !InLevel(current_level)) return;
+    if (!IsWorld(current_world) || !IsLevel(current_level)) return;
     const int w = current_world - 1;
     bool raised = false;
     if (score > temp_endscore) {
@@ -176,19 +173,9 @@ void levelclearText::ResultPanel() {
     DrawText("EXIT WORLD", 288, 416);
 
     if (!clearmenu) return;
-    Cursor& menu = *clearmenu;
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) menu.PreviousSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) menu.NextSelection(1);
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (confirm && menu.selection != 2) {
-        Choose(menu.selection == 0 ? 1 : 2);  // retry, level select
-    } else if ((confirm && menu.selection == 2) || EscapePressed()) {
-        menu.selection = 2;
-        Choose(3);  // exit world
-    }
-    menu.Update();
+    const int chosen = clearmenu->Poll();
+    if (chosen >= 0) Choose(chosen + 1);
+    clearmenu->Draw();
 }
-
-int LevelClearTextCreate(int x, int y) { return levelclearText::Create(x, y); }
 
 }  // namespace kw

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/image.h"
-#include "play/cursor.h"
-#include "play/effects.h"
+#include "core/menu.h"
+#include "core/effects.h"
 
 namespace kw {
 
@@ -25,7 +25,7 @@ public:
     int temp_endscore = 0;  // the level's stored score
     int temp_hiscore = 0;   // the world's best score
     int temp_hitotal = 0;   // the world's best total
-    std::unique_ptr<Cursor> clearmenu;
+    std::unique_ptr<Menu> clearmenu;
 
     levelclearText();
     int Update(const plat::LinkPtr& link) override;

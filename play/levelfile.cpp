@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/textint.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/textint.h"
 #include "platform/stream.h"
 #include "platform/system.h"
 #include "play/levelgrid.h"
@@ -114,8 +114,7 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
 
     // 8. The name; the secret room's and the demo's are not kept.
     const std::string name = file->ReadLine();
-    if (current_level != SECRET_ROOM_LEVEL && current_world != 0 && current_world >= 1 && current_world <= 15 &&
-        current_level >= 1 && current_level <= 10)
+    if (current_level != SECRET_ROOM_LEVEL && IsWorld(current_world) && IsLevel(current_level))
         level_names[current_world - 1][current_level - 1] = TrimName(name);
 
     // 9. Done with the file.

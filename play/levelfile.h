@@ -20,7 +20,6 @@ inline constexpr int LEVEL_FIELD_FIRST_ROW = 4;
 inline constexpr int LEVEL_TILE_LINE_LENGTH = LEVEL_FIELD_COLUMNS * LEVEL_FIELD_ROWS;  // 836
 inline constexpr int LEVEL_SCORE_TIME_LENGTH = 10;  // 7 digits of score, 3 of time
 inline constexpr int LEVELS_PER_WORLD_FILE = 11;    // levels 1..10 and the secret room
-inline constexpr int SECRET_ROOM_LEVEL = 11;
 
 // Reads level `current_level` of world `current_world` (the demo's file for
 // world 0 or less) into level_grid, with its conversions and autotile frames.

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "boss/firebomb.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
+#include "play/firebomb.h"
+#include "core/progress.h"
+#include "core/screen.h"
 #include "play/blocks.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/levelgrid.h"
 
 namespace kw {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/controls.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/bars.h"
 #include "play/records.h"
@@ -16,9 +16,18 @@ namespace kw {
 
 namespace {
 
-constexpr int CHOICE_SOUND = 2;
 constexpr int PANEL_FILL = 0x7777FF, PANEL_TINT = 0x5B5BFF;
 constexpr int CYAN_SHADOW = 0x007F7F, CYAN = 0x00FFFF;
+
+// The entries: CONTINUE, RETRY, EXIT WORLD in a world run; CONTINUE, RETRY,
+// LEVEL SELECT, EXIT WORLD otherwise. Escape chooses EXIT WORLD at once.
+constexpr int PAUSE_ENTRY_CONTINUE = 0;
+constexpr int PAUSE_ENTRY_RETRY = 1;
+constexpr int WORLD_RUN_EXIT_ENTRY = 2;
+constexpr int REPLAY_LEVEL_SELECT_ENTRY = 2;
+constexpr int REPLAY_EXIT_ENTRY = 3;
+
+int ReplayMenuTop() { return play_mode == PLAY_REPLAY ? 218 : 220; }
 
 void Text(const char* text, int x, int y) {
     if (large_font) large_font->draw(std::string(text), x, y);
@@ -31,13 +40,13 @@ void Continue(LevelPlayState& state) {
 
 // A choice that leaves the level: the star closes first.
 void Leave(LevelPlayState& state, int action) {
-    SoundFX::Play(CHOICE_SOUND);
+    SoundFX::Play(SFX_CHOICE);
     polygon::Create(1);
     input_blocked = 1;
     state.pending_action = action;
 }
 
-void WorldRunMenu(Cursor& cursor, LevelPlayState& state) {
+void WorldRunMenu(Menu& menu, LevelPlayState& state) {
     const bool greyed = PauseRetryGreyed();
     DrawPanel(248, 204, 144, 88, PANEL_FILL, PANEL_TINT, 1);
     DrawTitleText("PAUSE", 288, 212, CYAN_SHADOW, CYAN);
@@ -47,22 +56,13 @@ void WorldRunMenu(Cursor& cursor, LevelPlayState& state) {
     Text("RETRY", 296, 252);
     plat::SetColor(255, 255, 255);
 
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) {
-        cursor.NextSelection(1);
-        if (cursor.selection == 1 && greyed) cursor.selection = 2;
-    }
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) {
-        cursor.PreviousSelection(1);
-        if (cursor.selection == 1 && greyed) cursor.selection = 0;
-    }
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (confirm && cursor.selection != 2) {
-        if (cursor.selection == 0) Continue(state);
-        else if (cursor.selection == 1 && retries > 0) Leave(state, PAUSE_RETRY);
-    } else if ((confirm && cursor.selection == 2) || EscapePressed()) {
-        cursor.selection = 2;
-        Leave(state, PAUSE_EXIT_WORLD);
-    }
+    // RETRY is stepped over while it is grey; at level 1 it stays in reach
+    // but only acts with a retry left.
+    menu.SetEnabled(PAUSE_ENTRY_RETRY, !greyed);
+    const int chosen = menu.Poll();
+    if (chosen == PAUSE_ENTRY_CONTINUE) Continue(state);
+    else if (chosen == PAUSE_ENTRY_RETRY && retries > 0) Leave(state, PAUSE_RETRY);
+    else if (chosen == WORLD_RUN_EXIT_ENTRY) Leave(state, PAUSE_EXIT_WORLD);
 
     if (retries > 0 && current_level > 1) {
         char buf[16];
@@ -78,52 +78,48 @@ void WorldRunMenu(Cursor& cursor, LevelPlayState& state) {
         Text(RightAligned(start_score, 7, buf), 356, 316);
         Text(RightAligned(RetryScore(), 7, buf), 356, 332);
     }
-    cursor.Update();
+    menu.Draw();
 }
 
-void ReplayOrSingleMenu(Cursor& cursor, LevelPlayState& state) {
-    const int top = play_mode == 1 ? 218 : 220;
+void ReplayOrSingleMenu(Menu& menu, LevelPlayState& state) {
+    const int top = ReplayMenuTop();
     DrawPanel(248, 188, 144, 104, PANEL_FILL, PANEL_TINT, 1);
-    DrawTitleText("PAUSE", 288, play_mode == 1 ? 194 : 196, CYAN_SHADOW, CYAN);
+    DrawTitleText("PAUSE", 288, play_mode == PLAY_REPLAY ? 194 : 196, CYAN_SHADOW, CYAN);
     Text("CONTINUE", 280, top);
     Text("RETRY", 280, top + 16);
     Text("LEVEL SELECT", 280, top + 32);
     Text("EXIT WORLD", 280, top + 48);
 
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) cursor.NextSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) cursor.PreviousSelection(1);
-    const bool confirm = ConfirmPressed(CONTROL_HIT) != 0;
-    if (confirm && cursor.selection != 3) {
-        if (cursor.selection == 0) Continue(state);
-        else if (cursor.selection == 1) Leave(state, PAUSE_RETRY);
-        else if (cursor.selection == 2) Leave(state, PAUSE_LEVEL_SELECT);
-    } else if ((confirm && cursor.selection == 3) || EscapePressed()) {
-        cursor.selection = 3;
-        Leave(state, PAUSE_EXIT_WORLD);
-    }
-    cursor.Update();
+    const int chosen = menu.Poll();
+    if (chosen == PAUSE_ENTRY_CONTINUE) Continue(state);
+    else if (chosen == PAUSE_ENTRY_RETRY) Leave(state, PAUSE_RETRY);
+    else if (chosen == REPLAY_LEVEL_SELECT_ENTRY) Leave(state, PAUSE_LEVEL_SELECT);
+    else if (chosen == REPLAY_EXIT_ENTRY) Leave(state, PAUSE_EXIT_WORLD);
+    menu.Draw();
 }
 
 }  // namespace
 
 bool PauseRetryGreyed() { return retries == 0 && current_level > 1; }
 
-void MakePauseCursor(Cursor& cursor) {
-    cursor.selection = 0;
-    cursor.warping = 0;
-    if (play_mode == 0) {
-        cursor.Create(3);
-        for (int i = 0; i < 3; ++i) cursor.Set(280, 236 + 16 * i, i);
+void MakePauseMenu(Menu& menu) {
+    // The menu's own sound is not used: CONTINUE is silent, the others sound
+    // as they start the closing star.
+    menu.choice_sound = 0;
+    if (play_mode == PLAY_WORLD_RUN) {
+        menu.Create(3, false);
+        menu.PlaceColumn(280, 236);
+        menu.escape_entry = WORLD_RUN_EXIT_ENTRY;
     } else {
-        const int top = play_mode == 1 ? 218 : 220;
-        cursor.Create(4);
-        for (int i = 0; i < 4; ++i) cursor.Set(264, top + 16 * i, i);
+        menu.Create(4, false);
+        menu.PlaceColumn(264, ReplayMenuTop());
+        menu.escape_entry = REPLAY_EXIT_ENTRY;
     }
 }
 
-void PauseMenuFrame(Cursor& cursor, LevelPlayState& state) {
-    if (play_mode == 0) WorldRunMenu(cursor, state);
-    else ReplayOrSingleMenu(cursor, state);
+void PauseMenuFrame(Menu& menu, LevelPlayState& state) {
+    if (play_mode == PLAY_WORLD_RUN) WorldRunMenu(menu, state);
+    else ReplayOrSingleMenu(menu, state);
 }
 
 }  // namespace kw

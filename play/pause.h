@@ -5,7 +5,7 @@
 // until the star has closed.
 #pragma once
 
-#include "play/cursor.h"
+#include "core/menu.h"
 #include "play/playlevel.h"
 
 namespace kw {
@@ -16,14 +16,14 @@ constexpr int PAUSE_EXIT_WORLD = 1;
 constexpr int PAUSE_RETRY = 2;
 constexpr int PAUSE_LEVEL_SELECT = 3;
 
-// The pause cursor of the current play_mode; it stops at both ends.
-void MakePauseCursor(Cursor& cursor);
+// The pause menu of the current play_mode; its cursor stops at both ends.
+void MakePauseMenu(Menu& menu);
 
 // Whether RETRY can be chosen in a world run's pause menu right now: it shows
 // grey with no retry left above level 1.
 bool PauseRetryGreyed();
 
 // One frame of the pause menu: drawing, moves and choices.
-void PauseMenuFrame(Cursor& cursor, LevelPlayState& state);
+void PauseMenuFrame(Menu& menu, LevelPlayState& state);
 
 }  // namespace kw

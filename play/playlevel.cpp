@@ -3,20 +3,20 @@
 #include <memory>
 #include <string>
 
-#include "boss/bosshooks.h"
-#include "frame/controls.h"
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "play/boss_api.h"
+#include "core/controls.h"
+#include "core/frames.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "play/bars.h"
 #include "play/blast.h"
-#include "play/cursor.h"
+#include "core/cursor.h"
 #include "play/death.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/glitter.h"
 #include "play/hero.h"
 #include "play/levelactions.h"
@@ -38,17 +38,13 @@ LevelPlayState level_play;
 
 void ResetLevelPlayState() { level_play = LevelPlayState{}; }
 
-bool IsBossFightLevel() { return current_world == 15 && current_level == 10; }
+bool IsBossFightLevel() { return current_world == BOSS_WORLD && current_level == BOSS_LEVEL; }
 
 namespace {
 
-constexpr int PORTAL_SOUND = 13;
-constexpr int PAUSE_SOUND = 11;
-constexpr int DEFEAT_SOUND = 38;
 constexpr int AFTER_BOSS_SONG = 7;
 constexpr int SECRET_ROOM_TIME = 100;
 constexpr int MAX_SCORE = 9999995;
-constexpr int BOSS_WORLD = 15;
 
 // The pictures of a level. The tile pictures are the same in every world and
 // are kept; a world's bars, walls and backgrounds are loaded when the world
@@ -105,7 +101,7 @@ struct Attempt {
     std::shared_ptr<LevelBoss> boss;
     std::shared_ptr<LevelRebuild> rebuild;
     std::unique_ptr<MessageBox> box;
-    Cursor pause_cursor;
+    Menu pause_menu;
     plat::Image wall;        // the wall strip drawn now
     plat::Image background;  // the background drawn now
 };
@@ -170,7 +166,7 @@ void EnterLevel(LevelPlayState& s, Attempt& a) {
     // 2.
     LoadWorldLevel(s, a);
     // 3.
-    MakePauseCursor(a.pause_cursor);
+    MakePauseMenu(a.pause_menu);
     // 4. The power items sparkle.
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c)
@@ -204,8 +200,8 @@ bool HeroAt(float& x, float& y) {
 
 void BossStart(LevelPlayState& s, Attempt& a) {
     if (!a.boss || !s.hero_in_play) return;
-    if (a.boss->status == 6) {
-        a.boss->status = 7;
+    if (a.boss->status == BOSS_WAIT) {
+        a.boss->status = BOSS_APPEAR;
     } else if (a.boss->juststarted) {
         AttackItemAttackingSetBoss(a.boss.get());
         SetAttackItemCountdown(0);
@@ -324,7 +320,7 @@ void PlayStep(LevelPlayState& s, Attempt& a) {
     if ((ControlState(button_start, CONTROL_HIT) || EscapePressed()) && score > 0 && !s.level_won) {
         s.paused = 1;
         SoundFX::StopAll();
-        SoundFX::Play(PAUSE_SOUND);
+        SoundFX::Play(SFX_PAUSE);
         if (music) music->pause = 1;
     }
     // 6.
@@ -336,7 +332,7 @@ void PlayStep(LevelPlayState& s, Attempt& a) {
             AttackItemAttackingSetBoss(nullptr);
             a.boss.reset();
             s.after_boss_stage = 1;
-            SoundFX::Play(DEFEAT_SOUND);
+            SoundFX::Play(SFX_BOSS_DEFEAT);
         } else if (!a.boss->IsFightOver()) {
             AttackItemAppearingUpdateClass();
         }
@@ -386,7 +382,7 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
         // 5. The portal opens once the opening star is gone.
         if (!s.transition_running && !s.portal_made && !s.hero_dead) {
             portal::Create(s.start_column, s.start_row);
-            SoundFX::Play(PORTAL_SOUND);
+            SoundFX::Play(SFX_PORTAL_OPENS);
             s.portal_made = true;
         }
         // 6. - 10.
@@ -422,7 +418,7 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
         }
         // 16.
         if (!s.paused && !a.box) PlayStep(s, a);
-        else if (!a.box) PauseMenuFrame(a.pause_cursor, s);
+        else if (!a.box) PauseMenuFrame(a.pause_menu, s);
         else MessageBoxStep(a);
     }
     // 17. (Not once a pause-menu action has ended the attempt: the list it
@@ -436,14 +432,32 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
 
 }  // namespace
 
+namespace {
+
+class LevelPlayScreen : public GameScreen {
+public:
+    void Enter() override {
+        SetHeroPositionProvider(HeroAt);
+        EnterLevel(level_play, attempt_);
+    }
+    void Frame() override { LevelFrame(level_play, attempt_); }
+    void Leave() override {
+        // The level's objects go with the frame; the next screen starts clean.
+        ApplyCenteredOrigin(0, 0);
+        plat::SetColor(255, 255, 255);
+    }
+
+private:
+    Attempt attempt_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameScreen> MakeLevelPlayScreen() { return std::make_unique<LevelPlayScreen>(); }
+
 void PlayLevel() {
-    SetHeroPositionProvider(HeroAt);
-    Attempt attempt;
-    EnterLevel(level_play, attempt);
-    while (!frame_done) LevelFrame(level_play, attempt);
-    // The level's objects go with the frame; the next screen starts clean.
-    ApplyCenteredOrigin(0, 0);
-    plat::SetColor(255, 255, 255);
+    LevelPlayScreen screen;
+    RunScreen(screen);
 }
 
 }  // namespace kw

@@ -6,6 +6,10 @@
 // world 15 level 10 and draws the transitions last.
 #pragma once
 
+#include <memory>
+
+#include "core/gamescreen.h"
+
 namespace kw {
 
 // What one level attempt keeps between its frames. It starts afresh on every
@@ -34,7 +38,9 @@ extern LevelPlayState level_play;
 // The boss level, world 15 level 10: no timer, no exit until the rebuild.
 bool IsBossFightLevel();
 
-// Runs frame 1 until frame_done is set.
+// Frame 1's screen.
+std::unique_ptr<GameScreen> MakeLevelPlayScreen();
+// Runs frame 1 until frame_done is set (its screen, made and run at once).
 void PlayLevel();
 
 // The state above back to its start (tests).

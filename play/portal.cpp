@@ -3,11 +3,12 @@
 #include <cmath>
 #include <memory>
 
-#include "frame/controls.h"
-#include "frame/progress.h"
+#include "core/controls.h"
+#include "core/progress.h"
 #include "platform/draw.h"
 #include "play/glitter.h"
 #include "play/hero.h"
+#include "play/playlevel.h"
 #include "play/stars.h"
 
 namespace kw {
@@ -18,8 +19,6 @@ constexpr int OPEN_WIDTH = 40;
 constexpr int OPEN_HEIGHT = 38;
 constexpr int CLOSING_STEPS = 60;
 constexpr int FLATTEN_FROM = 40;
-
-bool IsBossLevel() { return current_world == 15 && current_level == 10; }
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void portal::Step(const plat::LinkPtr& link) {
             variableB += 1;
         } else {
             // In the boss level the fight's start releases the input.
-            if (!IsBossLevel()) input_blocked = 0;
+            if (!IsBossFightLevel()) input_blocked = 0;
             player::Create(level_x * 16, level_y * 16);
             fadeout = 1;
         }

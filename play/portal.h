@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/image.h"
-#include "play/effects.h"
+#include "core/effects.h"
 
 namespace kw {
 

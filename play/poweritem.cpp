@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/glitter.h"
-#include "play/powercapture_api.h"
 #include "play/transitions.h"
 
 namespace kw {
@@ -25,8 +24,6 @@ plat::Image& CaptionStrip() {
     return strip;
 }
 
-bool InWorld(int world) { return world >= 1 && world <= 15; }
-bool InLevel(int level) { return level >= 1 && level <= 10; }
 
 }  // namespace
 
@@ -48,8 +45,8 @@ int capturestar::Create(int x, int y, int direction) {
     c->direction = direction;
     c->xrate = float(320 - x) / 60.0f;
     c->yrate = float(240 - y) / 60.0f;
-    if (InWorld(current_world)) {
-        if (InLevel(current_level)) c->temp_endscore = level_scores[current_world - 1][current_level - 1];
+    if (IsWorld(current_world)) {
+        if (IsLevel(current_level)) c->temp_endscore = level_scores[current_world - 1][current_level - 1];
         c->temp_hiscore = best_scores[current_world - 1];
         c->temp_hitotal = best_totals[current_world - 1];
     }
@@ -74,9 +71,9 @@ int capturestar::Update(const plat::LinkPtr& link) {
     }
     if (counter == LEVEL_END) {
         counter = LAST_COUNT;
-        if (InWorld(current_world) && InLevel(current_level)) {
-            if (play_mode == 0) level_scores[current_world - 1][current_level - 1] = score;
-            else if (play_mode == 1) run_level_scores[current_level - 1] = score;
+        if (IsWorld(current_world) && IsLevel(current_level)) {
+            if (play_mode == PLAY_WORLD_RUN) level_scores[current_world - 1][current_level - 1] = score;
+            else if (play_mode == PLAY_REPLAY) run_level_scores[current_level - 1] = score;
             best_score_levels[current_world - 1] = shown_best_score_level;
         }
         levelblackout::Create(0);
@@ -205,10 +202,5 @@ int HurryUp::Update(const plat::LinkPtr& link) {
     if ((counter % 10) / 5 == 1) DrawImageFrame(image, x, y, 0);
     return 0;
 }
-
-// ---- the hero's calls ------------------------------------------------------------
-
-int CaptureStarCreate(int x, int y, int direction) { return capturestar::Create(x, y, direction); }
-int HurryUpHautAll() { return HurryUp::HautAll(); }
 
 }  // namespace kw

@@ -2,16 +2,10 @@
 
 #include <cstdint>
 
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
+#include "core/frames.h"
+#include "core/progress.h"
 
 namespace kw {
-
-namespace {
-constexpr int WORLDS = 15;
-constexpr int CONGRATULATIONS_FRAME = 13;
-constexpr int SCORE_MASTER = 16;
-}  // namespace
 
 int RetryScore() {
     // 5 * ceil(3 * start / 20) in 64 bits: the largest score would overflow
@@ -25,7 +19,7 @@ int RetryScore() {
 }
 
 int CountBeatenRecords() {
-    if (worlds_cleared >= WORLDS) return 0;
+    if (worlds_cleared >= WORLD_COUNT) return 0;
     int count = 0;
     // The worlds cleared and the one after them; a negative count reads the
     // first world only.
@@ -55,12 +49,12 @@ int ComputeRetries() {
 }
 
 int CheckScoreMaster() {
-    if (worlds_cleared != WORLDS) return 0;
-    for (int i = 0; i < WORLDS; ++i)
+    if (worlds_cleared != WORLD_COUNT) return 0;
+    for (int i = 0; i < WORLD_COUNT; ++i)
         if (best_scores[i] <= default_best_scores[i] || best_totals[i] <= default_best_totals[i]) return 0;
     worlds_cleared = SCORE_MASTER;
     return_frame = frame_number;
-    frame_number = CONGRATULATIONS_FRAME;
+    frame_number = FRAME_CONGRATS;
     return 1;
 }
 

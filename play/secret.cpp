@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "frame/controls.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "play/blocks.h"
 #include "play/hero.h"

@@ -14,7 +14,7 @@
 
 #include "platform/image.h"
 #include "platform/objlist.h"
-#include "play/effects.h"
+#include "core/effects.h"
 
 namespace kw {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame/screen.h"
+#include "core/screen.h"
 #include "platform/draw.h"
 #include "platform/system.h"
 

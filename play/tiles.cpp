@@ -1,8 +1,8 @@
 #include "play/tiles.h"
 
-#include "frame/textint.h"
+#include "core/textint.h"
 #include "platform/draw.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/levelgrid.h"
 
 namespace kw {
@@ -25,8 +25,6 @@ int WrapCounter(int counter) {
 plat::Image Strip(const std::string& name, int count) {
     return plat::LoadAnimImage("incbin::" + name, TILE_SIZE, TILE_SIZE, 0, count);
 }
-
-bool IsCode(const std::string& code, char a) { return code.size() == 1 && code[0] == a; }
 
 }  // namespace
 

@@ -2,19 +2,21 @@
 
 #include <memory>
 
-#include "frame/dispatcher.h"
-#include "frame/screen.h"
+#include "core/frames.h"
+#include "core/screen.h"
 #include "platform/draw.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/levelactions.h"
 
 namespace kw {
 
-// Level play defines the real actions; this one stands in where it is not
-// linked.
-__attribute__((weak)) void ApplyEndOfLevelAction(int location) { frame_done = 1; }
-
 std::function<void(int location)> levelblackout_action_hook;
+
+bool TransitionRunning() { return effect_list.Any<transition>(); }
+
+void DrawTransitions() {
+    effect_list.Each<transition>([](transition& t, const plat::LinkPtr& link) { t.Draw(link); });
+}
 
 void transition::Transformation(int rotation, float scale, int hx, int hy) {
     plat::SetHandle(float(hx), float(hy));

@@ -72,6 +72,13 @@ public:
 // applying it (tests and tools watch the action through it).
 extern std::function<void(int location)> levelblackout_action_hook;
 
+// Whether any transition is in effect_list (a screen blocks input while one
+// runs).
+bool TransitionRunning();
+// Draws every transition in effect_list with its own link: a screen's last
+// pass before it presents.
+void DrawTransitions();
+
 class blackfade : public transition {
 public:
     float alpha = 0;

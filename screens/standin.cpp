@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/controls.h"
-#include "frame/frame_calls.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
+#include "core/controls.h"
+#include "core/frames.h"
+#include "core/progress.h"
+#include "core/screen.h"
 #include "platform/draw.h"
 #include "platform/font.h"
-#include "play/effects.h"
+#include "core/effects.h"
+#include "play/transitions.h"
 
 namespace kw::standin {
 
@@ -52,10 +53,10 @@ std::string TwoDigits(int v) {
     return buf;
 }
 
-class TitleScreen : public ScreenObject {
+class TitleScreen : public GameScreen {
 public:
-    void Update() override {
-        const bool transition = frame_calls::TransitionRunning();
+    void Frame() override {
+        const bool transition = TransitionRunning();
         input_blocked = transition ? 1 : 0;
 
         DrawSky(frame_);
@@ -95,15 +96,15 @@ public:
         if (ConfirmPressed(CONTROL_HIT)) {
             current_world = choice_.world;
             current_level = choice_.level;
-            play_mode = 2;
+            play_mode = PLAY_SINGLE_LEVEL;
             retries = 3;
             score = 0;
-            Leave(1);
+            Leave(FRAME_PLAY_LEVEL);
         } else if (EscapePressed()) {
-            Leave(-1);
+            Leave(FRAME_EXIT);
         }
 
-        frame_calls::DrawTransitions();
+        DrawTransitions();
         ++frame_;
         PresentScreen();
     }
@@ -124,10 +125,10 @@ private:
     int frame_ = 0;
 };
 
-class ClassicNotice : public ScreenObject {
+class ClassicNotice : public GameScreen {
 public:
     explicit ClassicNotice(int version) : set_line_("SET " + std::to_string(version)) {}
-    void Update() override {
+    void Frame() override {
         if (large_font) {
             DrawCentred(*large_font, heading_, 224);
             DrawCentred(*large_font, set_line_, 248);
@@ -136,6 +137,7 @@ public:
             input_blocked = 0;
             frame_done = 1;
         }
+        PresentScreen();
     }
 
 private:
@@ -154,13 +156,26 @@ TitleChoice MoveTitleChoice(TitleChoice c, bool left, bool right, bool up, bool 
     return c;
 }
 
-std::unique_ptr<ScreenObject> CreateTitleScreen() { return std::make_unique<TitleScreen>(); }
+std::unique_ptr<GameScreen> MakeTitleScreen() { return std::make_unique<TitleScreen>(); }
 
-std::unique_ptr<ScreenObject> CreateClassicGame(int version) { return std::make_unique<ClassicNotice>(version); }
+std::unique_ptr<GameScreen> MakeClassicGame(int version) { return std::make_unique<ClassicNotice>(version); }
 
-void PassThrough(int next_frame) {
-    frame_number = next_frame;
-    frame_done = 1;
+namespace {
+
+class PassThroughScreen : public GameScreen {
+public:
+    explicit PassThroughScreen(int next) : next_(next) {}
+    void Enter() override { LeaveFrame(next_); }
+    void Frame() override {}
+
+private:
+    int next_;
+};
+
+}  // namespace
+
+ScreenMaker PassThrough(int next_frame) {
+    return [next_frame] { return std::make_unique<PassThroughScreen>(next_frame); };
 }
 
 }  // namespace kw::standin

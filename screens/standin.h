@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "frame/dispatcher.h"
+#include "core/gamescreen.h"
 
 namespace kw::standin {
 
 // Frame 0: "KIP WREN", "PRESS START", a world (left/right) and level (up/down)
 // chooser; confirm plays that one level, Escape ends the program.
-std::unique_ptr<ScreenObject> CreateTitleScreen();
+std::unique_ptr<GameScreen> MakeTitleScreen();
 // Frame 14: a one-second notice, then back (the dispatcher goes on to the hub).
-std::unique_ptr<ScreenObject> CreateClassicGame(int version);
-// Selects `next_frame` at once, presenting nothing.
-void PassThrough(int next_frame);
+std::unique_ptr<GameScreen> MakeClassicGame(int version);
+// A screen that selects `next_frame` at once, presenting nothing.
+ScreenMaker PassThrough(int next_frame);
 
 // The stand-in title's choice (also what its confirm writes into the play
 // position).

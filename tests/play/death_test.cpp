@@ -102,7 +102,7 @@ TEST_F(Death, AWorldRunOnLevelOneOrWithoutRetriesAsksToRestartTheWorld) {
         kw::retries = c.retries;
         auto m = Panel();
         ASSERT_TRUE(m->clearmenu);
-        EXPECT_EQ(m->clearmenu->maxOption, 1) << "two choices";
+        EXPECT_EQ(m->clearmenu->cursor.maxOption, 1) << "two choices";
         Press(*m, c.keys);
         EXPECT_EQ(FadeLocation(), c.location) << "level " << c.level;
         EXPECT_EQ(kw::input_blocked, 1);
@@ -126,7 +126,7 @@ TEST_F(Death, AWorldRunAboveLevelOneOffersTheRetryAtItsScore) {
         kw::retries = 2;
         kw::start_score = 1010;
         auto m = Panel();
-        EXPECT_EQ(m->clearmenu->maxOption, 2);
+        EXPECT_EQ(m->clearmenu->cursor.maxOption, 2);
         EXPECT_EQ(m->futurestartscore, 760);
         EXPECT_EQ(m->futurestartscore, kw::RetryScore());
         EXPECT_EQ(m->localattempt, 2);

@@ -8,12 +8,12 @@
 #include <memory>
 #include <ostream>
 
-#include "frame/screen.h"
+#include "core/screen.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "platform/raster.h"
 #include "platform/system.h"
-#include "play/effects.h"
+#include "core/effects.h"
 
 namespace kwtest {
 

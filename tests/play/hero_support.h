@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "frame/controls.h"
-#include "frame/options.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/options.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/hero.h"
 #include "play/levelgrid.h"
 

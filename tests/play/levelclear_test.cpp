@@ -1,6 +1,6 @@
 // The level-clear banner: its spin, the score it records in each play mode,
 // the records a single level raises, and the result panel's choices.
-#include "frame/runner_settings.h"
+#include "core/runner_settings.h"
 #include "play/glitter.h"
 #include "play/levelclear.h"
 #include "play/playlevel_support.h"

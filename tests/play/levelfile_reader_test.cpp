@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
 #include "platform/assets.h"
 #include "platform/system.h"
 #include "play/levelfile.h"

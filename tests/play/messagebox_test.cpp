@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-#include "boss/firebomb.h"
+#include "play/firebomb.h"
 #include "play/blocks.h"
 #include "play/messagebox.h"
 #include "play/playlevel_support.h"

@@ -17,17 +17,17 @@ protected:
         state.paused = 1;
         if (kw::music) kw::music->pause = 1;
     }
-    void Open() { kw::MakePauseCursor(cursor); }
+    void Open() { kw::MakePauseMenu(menu); }
     // One frame of the menu with the key pressed (0: none).
     void Frame(int key = 0) {
         if (key) plat::input_feed::KeyPress(key);
         Present();
-        kw::PauseMenuFrame(cursor, state);
+        kw::PauseMenuFrame(menu, state);
         if (key) plat::input_feed::KeyRelease(key);
         // Let the cursor's repeat delay pass.
         for (int i = 0; i < 14; ++i) {
             Present();
-            kw::PauseMenuFrame(cursor, state);
+            kw::PauseMenuFrame(menu, state);
         }
     }
     static bool AnyDrawn(int x0, int y0, int w, int h) {
@@ -36,7 +36,8 @@ protected:
                 if ((plat::Screen().At(x, y) & 0x00FFFFFFu) != 0) return true;
         return false;
     }
-    kw::Cursor cursor;
+    kw::Menu menu;
+    kw::Cursor& cursor = menu.cursor;
     kw::LevelPlayState state;
 };
 
@@ -134,7 +135,7 @@ TEST_F(Pause, TheRetryPanelShowsOnlyAboveLevelOneWithRetriesLeft) {
         kw::retries = c.retries;
         Open();
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
-        kw::PauseMenuFrame(cursor, state);
+        kw::PauseMenuFrame(menu, state);
         EXPECT_EQ(AnyDrawn(220, 300, 200, 50), c.panel) << "level " << c.level << ", " << c.retries << " retries";
     }
 }
@@ -222,7 +223,7 @@ TEST_F(Pause, TheMenuOfEachPlayModeDrawsItsEntriesWhereTheyBelong) {
         reference.Update();
         const std::vector<plat::Pixel> want = plat::Screen().pixels;
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
-        kw::PauseMenuFrame(cursor, state);
+        kw::PauseMenuFrame(menu, state);
         EXPECT_TRUE(plat::Screen().pixels == want) << c.what;
         int r, g, b;
         plat::GetColor(r, g, b);

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
-#include "frame/sound.h"
-#include "play/effects.h"
+#include "app/dispatcher.h"
+#include "core/progress.h"
+#include "core/sound.h"
+#include "core/effects.h"
 #include "play/levelactions.h"
 #include "play/pause.h"
 #include "play/transitions.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/controls.h"
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "app/dispatcher.h"
+#include "core/progress.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
@@ -30,7 +30,7 @@
 #include "platform/internal.h"
 #include "platform/raster.h"
 #include "platform/system.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/levelgrid.h"
 #include "play/playlevel.h"
 #include "play/transitions.h"

@@ -2,8 +2,8 @@
 // file once every world's records beat the defaults.
 #include <gtest/gtest.h>
 
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
+#include "app/dispatcher.h"
+#include "core/progress.h"
 #include "play/records.h"
 
 namespace {

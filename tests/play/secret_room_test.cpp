@@ -3,7 +3,7 @@
 // the hero at its start, and the dimmer.
 #include <fstream>
 
-#include "frame/runner_settings.h"
+#include "core/runner_settings.h"
 #include "play/blocks.h"
 #include "play/effects_support.h"
 #include "play/hero_support.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/screen.h"
-#include "frame/textint.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/screen.h"
+#include "core/textint.h"
 #include "platform/assets.h"
 #include "platform/draw.h"
 #include "play/levelfile.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatcher.h"
+#include "app/dispatcher.h"
 #include "play/effects_support.h"
 #include "play/transitions.h"
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "platform/system.h"

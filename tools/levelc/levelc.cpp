@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/progress.h"
 #include "play/levelfile.h"
 
 namespace kwlevelc {

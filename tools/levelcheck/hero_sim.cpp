@@ -5,11 +5,11 @@
 #include <memory>
 #include <unordered_set>
 
-#include "frame/controls.h"
-#include "frame/options.h"
-#include "frame/progress.h"
+#include "core/controls.h"
+#include "core/options.h"
+#include "core/progress.h"
 #include "play/blocks.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "play/levelgrid.h"
 #include "play/secret.h"
 
@@ -85,7 +85,7 @@ bool HeroPhys::operator==(const HeroPhys& o) const {
 HeroSim::HeroSim(const LevelData& level) : level_(level), hero_(kw::HeroImages::Skip), current_(CELLS) {
     kw::current_world = level.world;
     kw::current_level = level.level;
-    kw::play_mode = 2;
+    kw::play_mode = kw::PLAY_SINGLE_LEVEL;
     kw::input_blocked = 0;
     // The game's default options, as a fresh "options.xml" has them (the
     // runner's replays start with one): up jumps too, releasing jump cuts

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
 #include "play/levelfile.h"
 #include "platform/stream.h"
 #include "platform/system.h"

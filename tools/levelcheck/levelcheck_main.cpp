@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "frame/progress.h"
-#include "frame/sound.h"
+#include "core/progress.h"
+#include "core/sound.h"
 #include "platform/assets.h"
 #include "platform/stream.h"
-#include "play/effects.h"
+#include "core/effects.h"
 #include "tools/levelcheck/report.h"
 
 namespace {

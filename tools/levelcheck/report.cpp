@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "frame/progress.h"
+#include "core/progress.h"
 #include "tools/levelcheck/search.h"
 
 namespace kwcheck {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/dispatcher.h"
-#include "frame/gamestate.h"
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/startup.h"
+#include "app/dispatcher.h"
+#include "tools/run/gamestate.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "app/startup.h"
 #include "platform/assets.h"
 #include "platform/display.h"
 #include "platform/draw.h"

@@ -1,0 +1,152 @@
+#include "app/dispatcher.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/controls.h"
+#include "core/effects.h"
+#include "core/progress.h"
+#include "core/sound.h"
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "play/levelgrid.h"
+#include "play/playlevel.h"
+#include "play/records.h"
+#include "play/transitions.h"
+#include "screens/savefile.h"
+#include "screens/standin.h"
+
+namespace kw {
+
+namespace {
+
+class OneStep : public GameScreen {
+public:
+    explicit OneStep(std::function<void()> once) : once_(std::move(once)) {}
+    void Frame() override {
+        if (once_) once_();
+        frame_done = 1;
+    }
+
+private:
+    std::function<void()> once_;
+};
+
+}  // namespace
+
+ScreenMaker OneStepScreen(std::function<void()> once) {
+    return [once] { return std::make_unique<OneStep>(once); };
+}
+
+// When a screen's own unit lands, its entry here changes from the stand-in to
+// the real screen.
+ScreenTable GameScreens() {
+    ScreenTable t;
+    t[FRAME_TITLE] = standin::MakeTitleScreen;
+    t[FRAME_PLAY_LEVEL] = MakeLevelPlayScreen;
+    t[FRAME_DEMO] = standin::PassThrough(FRAME_TITLE);
+    t[FRAME_LOGO] = standin::PassThrough(FRAME_INTRO);
+    t[FRAME_FILE_SELECT] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_WORLD_COMPLETE] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_LEVEL_SELECT] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_HUB] = standin::PassThrough(FRAME_TITLE);
+    t[FRAME_INTRO] = standin::PassThrough(FRAME_FRESH_START);
+    t[FRAME_BOSS_SCENE] = standin::PassThrough(FRAME_PLAY_LEVEL);
+    t[FRAME_ENDING] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_CONGRATS] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_CLASSIC] = [] { return standin::MakeClassicGame(current_world - 15); };
+    t[FRAME_CONTROLS] = standin::PassThrough(FRAME_LOGO);
+    t.check_score_master = [] { CheckScoreMaster(); };
+    t.save_file_reader = ReadSaveFile;
+    return t;
+}
+
+ScreenTable screen_table = GameScreens();
+
+namespace {
+
+std::unique_ptr<GameScreen> MakeScreen(int frame) {
+    std::unique_ptr<GameScreen> screen;
+    if (screen_table[frame]) screen = screen_table[frame]();
+    if (!screen) plat::RuntimeError("Frame Number " + std::to_string(frame) + " has no screen.");
+    return screen;
+}
+
+void RunScreenOf(int frame) { RunScreen(*MakeScreen(frame)); }
+
+// The title screen opens with the star iris.
+void TitleFrame() {
+    std::unique_ptr<GameScreen> title = MakeScreen(FRAME_TITLE);
+    polygoninverse::Create(1);
+    RunScreen(*title);
+}
+
+// The classic game works on a fresh grid (the next level load fills it again)
+// with its own playlist; afterwards the menu playlist is built, no song
+// chosen, and the hub comes next.
+void ClassicGameFrame() {
+    std::unique_ptr<GameScreen> game = MakeScreen(FRAME_CLASSIC);
+    input_blocked = 1;
+    ClearLevelGrid();
+    if (music) RetroMusic(current_world - 15);
+    RunScreen(*game);
+    if (music) MenuMusic();
+    frame_number = FRAME_HUB;
+}
+
+}  // namespace
+
+void RunFrame(int frame) {
+    switch (frame) {
+    case FRAME_EXIT: plat::End(0);
+    case FRAME_TITLE: TitleFrame(); break;
+    case FRAME_WORLD_COMPLETE:
+        RunScreenOf(frame);
+        effect_list.Clear();
+        break;
+    case FRAME_FRESH_START: FreshStart(); break;
+    case FRAME_LOAD_SAVE: LoadSaveSlot(screen_table.save_file_reader); break;
+    case FRAME_HUB:
+        effect_list.Clear();
+        RunScreenOf(frame);
+        break;
+    case FRAME_ENDING:
+        RunScreenOf(frame);
+        if (screen_table.check_score_master) screen_table.check_score_master();
+        break;
+    case FRAME_CLASSIC: ClassicGameFrame(); break;
+    case FRAME_PLAY_LEVEL:
+    case FRAME_DEMO:
+    case FRAME_LOGO:
+    case FRAME_FILE_SELECT:
+    case FRAME_LEVEL_SELECT:
+    case FRAME_INTRO:
+    case FRAME_BOSS_SCENE:
+    case FRAME_CONGRATS:
+    case FRAME_CONTROLS: RunScreenOf(frame); break;
+    default: plat::RuntimeError("Frame Number " + std::to_string(frame) + " does not exist.");
+    }
+}
+
+void DispatcherPass() {
+    plat::SetBlend(plat::Blend::Alpha);
+    RunFrame(frame_number);
+    if (frame_done) frame_done = 0;
+    plat::PollSystem();
+    plat::CollectGarbage();
+}
+
+void RunDispatcher() {
+    for (;;) DispatcherPass();
+}
+
+void ResetDispatcherState() {
+    frame_number = FIRST_FRAME;
+    frame_done = 0;
+    return_frame = 0;
+    screen_table = GameScreens();
+}
+
+}  // namespace kw

@@ -1,9 +1,0 @@
-// The game: takes no options, opens its window and runs.
-#include "frame/startup.h"
-#include "platform/display.h"
-#include "platform/system.h"
-
-int main() {
-    plat::SelectBackend(plat::BackendKind::Sdl);
-    return plat::RunProgram(kw::ProgramEntry);
-}
