@@ -37,8 +37,7 @@ public:
 };
 
 int RemoveLyingItem(int cx, int cy) {
-    if (cx >= 0 && cx < GRID_COLUMNS && cy >= 0 && cy < GRID_ROWS && level_grid[cx][cy][0] == "Ia")
-        level_grid[cx][cy][0] = "0";
+    if (GridCode(cx, cy) == "Ia") level_grid[cx][cy][0].assign(1, '0');
     return 0;
 }
 
