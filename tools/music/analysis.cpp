@@ -1,10 +1,46 @@
 #include "tools/music/analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
 namespace kwm {
+
+double TruePeak(const float* x, int64_t frames) {
+    // Three in-between phases (1/4, 2/4, 3/4 of a sample), each a 32-tap
+    // windowed sinc; the samples themselves count as they are.
+    constexpr int OVER = 4, HALF = 16;
+    static const auto taps = [] {
+        std::array<std::array<double, 2 * HALF>, OVER> t{};
+        for (int p = 1; p < OVER; ++p) {
+            const double frac = static_cast<double>(p) / OVER;
+            double sum = 0;
+            for (int k = 0; k < 2 * HALF; ++k) {
+                const double d = static_cast<double>(k - HALF + 1) - frac;  // distance from the point to tap k
+                const double sinc = std::sin(M_PI * d) / (M_PI * d);
+                const double win = 0.5 + 0.5 * std::cos(M_PI * d / (HALF + 0.5));
+                t[static_cast<size_t>(p)][static_cast<size_t>(k)] = sinc * win;
+                sum += sinc * win;
+            }
+            for (double& v : t[static_cast<size_t>(p)]) v /= sum;
+        }
+        return t;
+    }();
+    double peak = 0;
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            peak = std::max(peak, static_cast<double>(std::fabs(x[2 * i + c])));
+            if (i + HALF >= frames || i - HALF + 1 < 0) continue;
+            for (int p = 1; p < OVER; ++p) {
+                double v = 0;
+                const auto& t = taps[static_cast<size_t>(p)];
+                for (int k = 0; k < 2 * HALF; ++k) v += t[static_cast<size_t>(k)] * x[2 * (i - HALF + 1 + k) + c];
+                peak = std::max(peak, std::fabs(v));
+            }
+        }
+    return peak;
+}
 
 Stats Measure(const Audio& a) {
     Stats s;
@@ -17,6 +53,7 @@ Stats Measure(const Audio& a) {
         sum += static_cast<double>(x) * x;
     }
     s.peak_db = 20.0 * std::log10(std::max(peak, 1e-6));
+    s.true_peak_db = 20.0 * std::log10(std::max(TruePeak(a.samples.data(), s.frames), 1e-6));
     s.rms_db = 10.0 * std::log10(std::max(sum / static_cast<double>(a.samples.size()), 1e-12));
     s.lufs = IntegratedLoudness(a.samples.data(), s.frames);
     auto p99 = [](std::vector<float>& v) {

@@ -12,6 +12,7 @@ struct Stats {
     int64_t frames = 0;
     double seconds = 0;
     double peak_db = -120;   // sample peak, dBFS
+    double true_peak_db = -120;  // peak of the signal between the samples too (4x oversampled), dBTP
     double rms_db = -120;    // both channels
     double lufs = -120;      // integrated loudness
     double step_p99 = 0;     // 99th percentile of |x[n+1] - x[n]|: the ordinary step size
@@ -26,6 +27,11 @@ struct Join {
 };
 
 Stats Measure(const Audio& a);
+
+// The largest magnitude of the interleaved stereo signal including the values
+// between its samples, estimated by 4x oversampling with a windowed-sinc
+// interpolator (the usual true-peak meter); linear, not in dB.
+double TruePeak(const float* interleaved, int64_t frames);
 
 // Harmony check of a score: long written notes (half a bar or more, or a
 // quarter of a bar on the downbeat)

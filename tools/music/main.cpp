@@ -114,16 +114,16 @@ bool Analyse(const std::string& path, const std::string& dir, Row* row) {
 }
 
 void PrintHeader() {
-    std::printf("| file | length s | samples | LUFS | peak dBFS | RMS dB | step p99 / bend p99 | loop seam jump / bend | intro->loop jump / bend |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| file | length s | samples | LUFS | peak dBFS | true peak dBTP | RMS dB | step p99 / bend p99 | loop seam jump / bend | intro->loop jump / bend |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 }
 
 void PrintRow(const Row& r) {
     char seam[64] = "", join[64] = "";
     if (r.loop) std::snprintf(seam, sizeof seam, "%.4f / %.4f", r.seam.jump, r.seam.slope);
     if (r.joined) std::snprintf(join, sizeof join, "%.4f / %.4f", r.join.jump, r.join.slope);
-    std::printf("| %s | %.2f | %lld | %.1f | %.2f | %.1f | %.4f / %.4f | %s | %s |\n", r.name.c_str(), r.stats.seconds,
-                static_cast<long long>(r.stats.frames), r.stats.lufs, r.stats.peak_db, r.stats.rms_db, r.stats.step_p99,
+    std::printf("| %s | %.2f | %lld | %.1f | %.2f | %.2f | %.1f | %.4f / %.4f | %s | %s |\n", r.name.c_str(), r.stats.seconds,
+                static_cast<long long>(r.stats.frames), r.stats.lufs, r.stats.peak_db, r.stats.true_peak_db, r.stats.rms_db, r.stats.step_p99,
                 r.stats.bend_p99, seam, join);
 }
 
