@@ -93,6 +93,14 @@ std::vector<std::string> BlockSets() {
     return names;
 }
 
+bool IsLiquid(const std::string& name) { return name.rfind("lava", 0) == 0 || name.rfind("acid", 0) == 0; }
+
+const Class& ClassOf(int frame) {
+    for (const Class& c : kClasses)
+        if (c.frame == frame) return c;
+    return kClasses[0];
+}
+
 class BuiltBlockSet : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -113,9 +121,18 @@ TEST_P(BuiltBlockSet, NeighboursTheGridPutsSideBySideShareTheirEdgePixels) {
         ++checked;
     }
     for (auto [a, b] : PossiblePairs(true)) {
-        for (int x = 0; x < 16; ++x)
+        // A liquid's surface runs on into the outer column of a cell whose
+        // upper neighbour on that side is open, one pixel under the liquid
+        // above it: the one pixel where a liquid may differ.
+        const Class& lower = ClassOf(b);
+        const bool liquid = IsLiquid(GetParam());
+        const bool west_step = liquid && Has(lower.edges, "W") && !Has(lower.corners, "NW");
+        const bool east_step = liquid && Has(lower.edges, "E") && !Has(lower.corners, "NE");
+        for (int x = 0; x < 16; ++x) {
+            if ((x == 0 && west_step) || (x == 15 && east_step)) continue;
             ASSERT_EQ(strip_.At(a, x, 15), strip_.At(b, x, 0))
                 << "frame " << a << " above frame " << b << ", column " << x;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 300);
@@ -123,7 +140,25 @@ TEST_P(BuiltBlockSet, NeighboursTheGridPutsSideBySideShareTheirEdgePixels) {
 
 TEST_P(BuiltBlockSet, OpenSidesShowAnEdgeThatTheFullBlockDoesNot) {
     // Frame 0 is surrounded on all sides; a frame open on a side must draw
-    // something else along that side (outline, highlight, cap).
+    // something else along that side (outline, highlight, cap). A liquid
+    // shows its surface on top only: its sides and bottom are the body, the
+    // same as the full block's (no rim where a pool meets a wall or floor).
+    if (IsLiquid(GetParam())) {
+        for (const Class& c : kClasses) {
+            const int f = c.frame;
+            if (!Has(c.edges, "N")) {
+                bool surface = false;
+                for (int x = 0; x < 16; ++x) surface = surface || strip_.At(f, x, 2) != strip_.At(0, x, 2);
+                EXPECT_TRUE(surface) << "frame " << f << " shows no surface";
+            }
+            for (int y = 12; y < 16; ++y) {
+                EXPECT_EQ(strip_.At(f, 0, y), strip_.At(0, 0, y)) << "frame " << f << " left, row " << y;
+                EXPECT_EQ(strip_.At(f, 15, y), strip_.At(0, 15, y)) << "frame " << f << " right, row " << y;
+            }
+            for (int x = 0; x < 16; ++x) EXPECT_EQ(strip_.At(f, x, 15), strip_.At(0, x, 15)) << "frame " << f << " bottom";
+        }
+        return;
+    }
     for (const Class& c : kClasses) {
         const int f = c.frame;
         auto differs = [&](int x0, int y0, int dx, int dy) {

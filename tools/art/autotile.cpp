@@ -184,6 +184,13 @@ struct Material {
     std::uint32_t cap_seed = 7;
     bool have_surface = false;
     std::array<int, P> surface{};
+    // A liquid draws only its surface: the top band where the cell above is
+    // not the same liquid, and nothing along its sides or bottom (a pool
+    // against a wall or the floor shows no rim). Its surface profile travels
+    // `liquid_travel` repeats over the cycle, so the phases move the waves.
+    bool liquid = false;
+    double liquid_travel = 0;
+    int surface_offset = 0;  // of the phase being made
     int round = 1;
     int variants = 1;
     std::uint32_t seed = 1;
@@ -384,8 +391,11 @@ Material ParseMaterial(const std::string& path) {
         } else if (cmd == "surface") {
             m.surface = ParseProfile(l, w, 1, 0, 4, "surface");
             if (w.size() != 1 + P) Fail(l.Where(), "surface needs exactly 15 values");
-            if (m.surface[0] != 0) Fail(l.Where(), "the surface starts at 0 in the first column, where cells meet inner corners");
             m.have_surface = true;
+        } else if (cmd == "liquid") {
+            need(1, 2);
+            m.liquid = true;
+            if (w.size() > 1) m.liquid_travel = ParseNumber(l, w[1]);
         } else if (cmd == "round") {
             need(2, 2);
             m.round = ParseInt(l, w[1]);
@@ -426,11 +436,20 @@ Material ParseMaterial(const std::string& path) {
     }
     if (!m.have_ramp) Fail(path, "a material needs a 'ramp' line");
     static const char* names[4] = {"top", "right", "bottom", "left"};
-    for (int s = 0; s < 4; ++s)
-        if (!have_bands[s]) Fail(path, std::string("a material needs a '") + names[s] + "' band");
-    for (int s = 1; s < 4; ++s)
-        if (m.bands[s][0] != m.bands[0][0])
-            Fail(path, "every band starts with the same role (where an inner corner meets two edges it is both)");
+    if (m.liquid) {
+        // Only the surface is drawn; the other bands, if written, go unused.
+        if (!have_bands[0]) Fail(path, "a liquid needs a 'top' band: its surface");
+        for (int s = 1; s < 4; ++s)
+            if (!have_bands[s]) m.bands[s] = {Role::Fill};
+    } else {
+        for (int s = 0; s < 4; ++s)
+            if (!have_bands[s]) Fail(path, std::string("a material needs a '") + names[s] + "' band");
+        for (int s = 1; s < 4; ++s)
+            if (m.bands[s][0] != m.bands[0][0])
+                Fail(path, "every band starts with the same role (where an inner corner meets two edges it is both)");
+        if (m.have_surface && m.surface[0] != 0)
+            Fail(path, "the surface starts at 0 in the first column, where cells meet inner corners");
+    }
     for (auto& b : m.bands)
         for (Role r : b)
             if ((r == Role::Cap || r == Role::CapEdge) && m.cap_ramp.empty()) Fail(path, "the top band has a cap but no 'cap' line");
@@ -578,8 +597,9 @@ std::vector<Role> BandAt(const Material& m, int side, int u, bool with_surface) 
     const auto& b = m.bands[side];
     int s = 0, first_count = 1;
     if (side == 0 && with_surface && m.have_surface) {
-        s = m.surface[u];
-        int out_end = std::max({s, m.surface[Wrap(u - 1)] - 1, m.surface[Wrap(u + 1)] - 1});
+        auto S = [&](int k) { return m.surface[std::size_t(Wrap(k + m.surface_offset))]; };
+        s = S(u);
+        int out_end = std::max({s, S(u - 1) - 1, S(u + 1) - 1});
         first_count = out_end - s + 1;
     }
     for (int k = 0; k < s; ++k) seq.push_back(Role::Clear);
@@ -603,6 +623,16 @@ bool IsCap(Role r) { return r == Role::Cap || r == Role::CapHi || r == Role::Cap
 
 // Role of pixel (x, y) of a frame with neighbours nb.
 Role PixelRole(const Material& m, const NeighbourSet& nb, int x, int y) {
+    if (m.liquid) {
+        // The surface where the cell above is open; the outer columns of a
+        // cell whose upper neighbour on that side is open continue the
+        // surface of the cell beside it. Everything else is the calm body.
+        const int u = x % P;
+        const bool open_above = !nb.n || (x == 0 && nb.w && !nb.nw) || (x == 15 && nb.e && !nb.ne);
+        if (!open_above) return Role::Fill;
+        Role r = At(BandAt(m, 0, u, true), y);
+        return r == Role::None ? Role::Fill : r;
+    }
     bool west = x < 8, north = y < 8;
     int dx = west ? x : 15 - x, dy = north ? y : 15 - y;
     bool h_same = west ? nb.w : nb.e;
@@ -693,6 +723,7 @@ Image MakeAutotile(const std::string& path, int phase) {
     double t = 0;
     if (m.phases > 1) t = m.pingpong ? double(phase) / (m.phases - 1) : double(phase) / m.phases;
     TexMap T = BuildTexture(m, t);
+    m.surface_offset = int(std::lround(m.liquid_travel * P * t));
     Image out(16 * kAutotileFrames, 16);
     for (int f = 0; f < kAutotileFrames; ++f) {
         NeighbourSet nb = AutotileNeighbours(f);
