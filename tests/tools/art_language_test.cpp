@@ -136,6 +136,36 @@ TEST_F(ArtLanguage, SceneReadsDefinesFromTheCommandLine) {
     EXPECT_EQ(pm.At(2, 0) >> 24, 0u);
 }
 
+TEST_F(ArtLanguage, GradeTakesSaturationAndMovesRampsTowardAColour) {
+    Write("g.pal",
+          "ramp red #c02020 #ff4040\nramp keep #c02020\n"
+          "grade 0 0.5 #000000 red\n");
+    Write("c.scn", "palette g.pal\nsize 3 1\nframes 1\nrect 0 0 1 1 red.0\nrect 1 0 1 1 red.1\nrect 2 0 1 1 keep\n");
+    ASSERT_EQ(Art("scene c.scn c.png").status, 0);
+    plat::Pixmap pm = Load("c.png");
+    // #c02020 without saturation is the grey of its lightness (#707070), half way to black #383838.
+    EXPECT_EQ(pm.At(0, 0), plat::MakePixel(255, 0x38, 0x38, 0x38));
+    EXPECT_EQ(pm.At(1, 0), plat::MakePixel(255, 0x50, 0x50, 0x50));
+    EXPECT_EQ(pm.At(2, 0), plat::MakePixel(255, 0xc0, 0x20, 0x20)) << "ramps not named stay as they are";
+}
+
+TEST_F(ArtLanguage, LiquidsShowTheirSurfaceOnTopAndNoRim) {
+    Write("m.mat", "palette p.pal\nramp grey\nfill flat 1\nliquid 0\ntop light hi\nsurface 1 1 0 0 0 0 0 0 0 0 0 0 0 0 1\n");
+    ASSERT_EQ(Art("autotile m.mat m.png").status, 0);
+    plat::Pixmap pm = Load("m.png");
+    const plat::Pixel body = plat::MakePixel(255, 0x60, 0x60, 0x60), crest = plat::MakePixel(255, 0xe0, 0xe0, 0xe0);
+    // Frame 45 stands alone: clear above the wave, the crest, then the body
+    // right to its sides and bottom.
+    EXPECT_EQ(pm.At(45 * 16 + 0, 0) >> 24, 0u);
+    EXPECT_EQ(pm.At(45 * 16 + 0, 1), crest);
+    EXPECT_EQ(pm.At(45 * 16 + 5, 0), crest);
+    EXPECT_EQ(pm.At(45 * 16 + 0, 12), body);
+    EXPECT_EQ(pm.At(45 * 16 + 15, 12), body);
+    EXPECT_EQ(pm.At(45 * 16 + 7, 15), body);
+    // Frame 0, liquid on every side, is the body throughout.
+    EXPECT_EQ(pm.At(5, 0), body);
+}
+
 struct BadSource {
     const char* what;
     const char* file;
@@ -167,6 +197,10 @@ const BadSource kBad[] = {
      "................\n................\n................\n................\n................\n"
      "1...............\n",
      "autotile m.mat o.png", "m.mat:3", "last column must repeat the first"},
+    {"liquid without a surface", "m.mat", "palette p.pal\nramp grey\nliquid 1\nleft fill\n", "autotile m.mat o.png",
+     "m.mat", "liquid needs a 'top' band"},
+    {"grade of a ramp not yet made", "q.pal", "grade 0.5 0.2 #000000 sky\n", "scene c.scn o.png", "q.pal:1",
+     "no ramp 'sky'"},
     {"bad expression", "c.scn", "palette p.pal\nsize 4 4\nframes 1\nrect 0 0 4*(2 4 grey\n", "scene c.scn o.png",
      "c.scn:4", "missing ')'"},
     {"unknown name in expression", "c.scn", "palette p.pal\nsize 4 4\nframes 1\nrect 0 0 size 4 grey\n",

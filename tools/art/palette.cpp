@@ -111,6 +111,30 @@ void Palette::Parse(const std::vector<Line>& lines, int depth) {
                 if (r.colours.size() > 8) Fail(l.Where(), "a ramp has at most 8 colours");
             }
             ramps_[r.name] = std::move(r);
+        } else if (cmd == "grade") {
+            // grade SAT MIX #rrggbb RAMP...: ramps already made lose saturation
+            // (HSL saturation times SAT) and then move toward a colour by MIX,
+            // the aerial perspective of far layers, or a dimmer, greyer ground.
+            if (l.words.size() < 5) Fail(l.Where(), "grade SAT MIX #rrggbb RAMP...");
+            const double sat = ParseNumber(l, l.words[1]);
+            const double mix = ParseNumber(l, l.words[2]);
+            Rgba to;
+            if (!ParseHex(l.words[3], to)) Fail(l.Where(), "expected a colour #rrggbb, found '" + l.words[3] + "'");
+            if (sat < 0 || sat > 2 || mix < 0 || mix > 1) Fail(l.Where(), "grade takes SAT 0..2 and MIX 0..1");
+            for (std::size_t i = 4; i < l.words.size(); ++i) {
+                auto it = ramps_.find(l.words[i]);
+                if (it == ramps_.end()) Fail(l.Where(), "no ramp '" + l.words[i] + "' to grade (grade comes after it)");
+                for (Rgba& c : it->second.colours) {
+                    double h, sa, li;
+                    ToHsl(c, h, sa, li);
+                    Rgba g = FromHsl(h, std::clamp(sa * sat, 0.0, 1.0), li);
+                    auto m = [&](std::uint8_t a, std::uint8_t b) {
+                        return std::uint8_t(std::lround(a + (double(b) - a) * mix));
+                    };
+                    c = Rgba{m(g.r, to.r), m(g.g, to.g), m(g.b, to.b), 255};
+                    if (c.r == 255 && c.g == 0 && c.b == 255) c.g = 1;
+                }
+            }
         } else {
             Fail(l.Where(), "unknown palette command '" + cmd + "'");
         }

@@ -4,6 +4,8 @@
 //   ramp NAME auto #rrggbb COUNT [HUE]     a hue-shifted ramp around a middle colour
 //   colour NAME #rrggbb                    a single colour (a ramp of one)
 //   include PATH                           another palette file (relative to this one)
+//   grade SAT MIX #rrggbb RAMP...          ramps made above: saturation times SAT,
+//                                          then moved toward the colour by MIX
 //
 // A colour reference is "NAME" (the ramp's middle, or the colour), "NAME.i"
 // (entry i, 0 the darkest; negative counts from the lightest), "#rrggbb",
