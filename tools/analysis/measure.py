@@ -8,8 +8,8 @@ Art: for each world, level L (1 by default) is played headless and frame 240 is 
 level's opening wipe is over by then and the hero stands at the start); the level grid says which 16 x 16 cells are wall tiles ("1") and which are open ("0").
 The table gives the mean brightness (luma of the gamma-encoded colour, 0..1) and saturation
 (HSV) of the open background, of all wall cells and of the wall cells on an edge (beside an open
-cell), and whether the walls stand out: at least 0.10 brighter than the background and more
-saturated than it.
+cell), and whether the walls stand out: at least 0.10 brighter or darker than the background and
+more saturated than it.
 
 Music: every song the build made (build/assets/*.ogg less the sound effects) with its integrated
 loudness, true peak and, for an intro, its loudness against its loop's; then the sound effects.
@@ -160,7 +160,7 @@ def art_table(runner, worlds, level, keep):
             print(f"| {w} | - | - | - | - | no open or wall cells |")
             continue
         diff = wall[0] - bg[0]
-        good = diff >= 0.10 and wall[1] > bg[1]
+        good = abs(diff) >= 0.10 and wall[1] > bg[1]
         failing += 0 if good else 1
         edge_text = f"{edge[0]:.2f} / {edge[1]:.2f}" if edge else "-"
         print(f"| {w} | {bg[0]:.2f} / {bg[1]:.2f} | {wall[0]:.2f} / {wall[1]:.2f} | {edge_text} | "
