@@ -10,6 +10,23 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Smooth value noise 0..1 on a lattice of whole numbers; with a period the
+// lattice repeats every `period` cells across (x only).
+double LatticeNoise(double x, double y, std::uint32_t seed, int period) {
+    double fx = std::floor(x), fy = std::floor(y);
+    long long ix = (long long)fx, iy = (long long)fy;
+    double tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    auto L = [&](long long a, long long b) {
+        if (period > 0) a = ((a % period) + period) % period;
+        return Hash01(std::uint32_t(a + 1000003), std::uint32_t(b + 1000033), seed + 911);
+    };
+    double t0 = L(ix, iy) + (L(ix + 1, iy) - L(ix, iy)) * tx;
+    double t1 = L(ix, iy + 1) + (L(ix + 1, iy + 1) - L(ix, iy + 1)) * tx;
+    return t0 + (t1 - t0) * ty;
+}
+
 class Parser {
 public:
     Parser(const Line& line, const std::string& s, const Vars& v) : line_(line), s_(s), vars_(v) {}
@@ -134,6 +151,25 @@ private:
             need(1, 1);
             double x = a[0] - std::floor(a[0]);
             return x < 0.5 ? x * 2 : 2 - x * 2;
+        }
+        if (name == "noise" || name == "fbm") {
+            need(1, 3);
+            double y = a.size() > 1 ? a[1] : 0;
+            std::uint32_t seed = a.size() > 2 ? std::uint32_t(std::llround(a[2])) : 0;
+            if (name == "noise") return LatticeNoise(a[0], y, seed, 0);
+            double sum = 0, amp = 1, total = 0, f = 1;
+            for (int o = 0; o < 4; ++o, amp *= 0.5, f *= 2.03) {
+                sum += amp * LatticeNoise(a[0] * f + o * 17.3, y * f + o * 5.9, seed + std::uint32_t(o) * 101, 0);
+                total += amp;
+            }
+            return sum / total;
+        }
+        if (name == "pnoise") {
+            need(2, 3);
+            int period = int(std::llround(a[1]));
+            if (period < 1) Bad("pnoise needs a period of at least 1");
+            std::uint32_t seed = a.size() > 2 ? std::uint32_t(std::llround(a[2])) : 0;
+            return LatticeNoise(a[0], 0, seed, period);
         }
         if (name == "rnd") {
             need(1, 2);

@@ -1,7 +1,9 @@
 #include "scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "autotile.h"
 #include "draw.h"
 #include "expr.h"
+#include "figure.h"
 #include "paint.h"
 #include "palette.h"
 #include "sprite.h"
@@ -43,6 +46,8 @@ public:
         for (int f = 0; f < frames_; ++f) {
             canvas_ = Image(w_, h_);
             alpha_ = 1.0f;
+            sun_ = Sun();
+            xf_ = Transform();
             vars_.clear();
             for (const auto& [k, v] : defines_) vars_[k] = v;
             vars_["f"] = f;
@@ -90,7 +95,7 @@ private:
             const std::string& c = l.words[0];
             if (c == "palette") {
                 if (l.words.size() != 2) Fail(l.Where(), "palette needs one path");
-                pal_.LoadFrom(l, JoinPath(DirOf(path_), l.words[1]));
+                pal_.LoadFrom(l, JoinPath(DirOf(l.file), l.words[1]));
             } else if (c == "size") {
                 if (l.words.size() != 3) Fail(l.Where(), "size WIDTH HEIGHT");
                 w_ = ParseInt(l, l.words[1]);
@@ -102,9 +107,19 @@ private:
                 if (frames_ < 1 || frames_ > 256) Fail(l.Where(), "1 to 256 frames");
             } else {
                 if (!body) body_begin_ = i, body = true;
-                if (c == "repeat" || c == "if" || c == "layer" || c == "within") stack.push_back(i);
-                else if (c == "end") {
-                    if (stack.empty()) Fail(l.Where(), "'end' without 'repeat', 'if', 'layer' or 'within'");
+                if (c == "repeat" || c == "if" || c == "layer" || c == "within" || c == "at" || c == "clip" ||
+                    c == "def") {
+                    if (c == "def") {
+                        if (l.words.size() < 2) Fail(l.Where(), "def NAME [PARAMETER...]");
+                        if (defs_.count(l.words[1])) Fail(l.Where(), "'" + l.words[1] + "' is defined twice");
+                        for (std::size_t k = 2; k < l.words.size(); ++k)
+                            if (!std::isalpha(static_cast<unsigned char>(l.words[k][0])))
+                                Fail(l.Where(), "a parameter name starts with a letter: '" + l.words[k] + "'");
+                        defs_[l.words[1]] = i;
+                    }
+                    stack.push_back(i);
+                } else if (c == "end") {
+                    if (stack.empty()) Fail(l.Where(), "'end' without a block to end");
                     match_[stack.back()] = i;
                     stack.pop_back();
                 } else if (c == "map") {
@@ -135,7 +150,8 @@ private:
     static bool Known(const std::string& c) {
         static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
                                   "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx",
-                                  "curve", "light", "rim", "glow", "blur", "warp"};
+                                  "curve", "light", "rim", "glow", "blur", "warp",
+                                  "call", "ball", "halo", "blob", "wrapx", "copy", "sun"};
         for (const char* s : k)
             if (c == s) return true;
         return false;
@@ -169,7 +185,9 @@ private:
     }
 
     std::string Find(const Line& l, const std::string& rel) {
-        std::string p = JoinPath(DirOf(path_), rel);
+        std::string p = JoinPath(DirOf(l.file), rel);
+        if (std::ifstream(p).good()) return p;
+        p = JoinPath(DirOf(path_), rel);
         if (std::ifstream(p).good()) return p;
         for (const auto& d : search_) {
             std::string q = JoinPath(d, rel);
@@ -190,12 +208,137 @@ private:
         }
     }
 
+    // Inside a definition, "$NAME" in a word stands for the text of that
+    // parameter's argument (its value when it was a number).
+    Line Substitute(const Line& l) const {
+        Line o = l;
+        const auto& args = texts_.back();
+        for (auto& w : o.words) {
+            if (w.find('$') == std::string::npos) continue;
+            std::string r;
+            for (std::size_t k = 0; k < w.size();) {
+                if (w[k] != '$') {
+                    r += w[k++];
+                    continue;
+                }
+                std::size_t e = k + 1;
+                while (e < w.size() && (std::isalnum(static_cast<unsigned char>(w[e])) || w[e] == '_')) ++e;
+                auto it = args.find(w.substr(k + 1, e - k - 1));
+                if (it == args.end()) Fail(l.Where(), "'" + w.substr(k, e - k) + "' is not a parameter here");
+                r += it->second;
+                k = e;
+            }
+            w = r;
+        }
+        return o;
+    }
+
+    void Call(const Line& l) {
+        if (l.words.size() < 2) Fail(l.Where(), "call NAME [VALUE...]");
+        auto it = defs_.find(l.words[1]);
+        if (it == defs_.end()) Fail(l.Where(), "nothing is defined as '" + l.words[1] + "'");
+        const Line& head = lines_[it->second];
+        if (head.words.size() != l.words.size()) Fail(l.Where(), "'" + l.words[1] + "' takes " +
+                                                            std::to_string(head.words.size() - 2) + " values");
+        if (texts_.size() > 64) Fail(l.Where(), "definitions call each other too deeply");
+        std::map<std::string, std::string> texts;
+        Vars saved = vars_;
+        Vars bound;
+        for (std::size_t k = 2; k < l.words.size(); ++k) {
+            const std::string& name = head.words[k];
+            double v = 0;
+            if (TryEval(l, l.words[k], v)) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.10g", v);
+                texts[name] = buf;
+                bound[name] = v;
+            } else {
+                texts[name] = l.words[k];
+            }
+        }
+        for (const auto& [k, v] : bound) vars_[k] = v;
+        texts_.push_back(std::move(texts));
+        Transform xf = xf_;
+        Run(it->second + 1, match_[it->second]);
+        xf_ = xf;
+        texts_.pop_back();
+        vars_ = saved;
+    }
+
+    // Evaluates a word that may also be a colour or ramp name.
+    bool TryEval(const Line& l, const std::string& word, double& v) {
+        char c0 = word.empty() ? 0 : word[0];
+        if (c0 == '#') return false;
+        bool name = std::isalpha(static_cast<unsigned char>(c0)) || c0 == '_';
+        if (name) {
+            std::size_t e = 0;
+            while (e < word.size() && (std::isalnum(static_cast<unsigned char>(word[e])) || word[e] == '_')) ++e;
+            // A bare word that is not a variable, a function or pi is text (a colour).
+            if (e == word.size() && !vars_.count(word) && word != "pi") return false;
+            if (e < word.size() && word[e] == '.') return false;  // ramp.entry
+            if (e < word.size() && word[e] == '@') return false;  // colour@opacity
+        }
+        v = Eval(l, word, vars_);
+        return true;
+    }
+
     void Run(std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            const Line& l = lines_[i];
-            if (l.words.empty()) continue;
+            if (lines_[i].words.empty()) continue;
+            Line sub;
+            const Line* lp = &lines_[i];
+            if (!texts_.empty() && lp->text.find('$') != std::string::npos) {
+                sub = Substitute(*lp);
+                lp = &sub;
+            }
+            const Line& l = *lp;
             const std::string& c = l.words[0];
-            if (c == "repeat") {
+            if (c == "def") {
+                i = match_[i];
+            } else if (c == "call") {
+                Call(l);
+            } else if (c == "at") {
+                // at X Y [SCALE [TURN [MIRROR]]]: the block's coordinates are
+                // local ones, placed, scaled, turned clockwise and mirrored.
+                Need(l, 3, 6);
+                double sc = l.words.size() > 3 ? E(l, 3) : 1, turn = l.words.size() > 4 ? E(l, 4) : 0;
+                bool mirror = l.words.size() > 5 && E(l, 5) > 0;
+                if (sc == 0) Fail(l.Where(), "a scale of 0 draws nothing");
+                std::size_t end = match_[i];
+                Transform saved = xf_;
+                xf_ = xf_.Then(Transform::Place(E(l, 1), E(l, 2), sc, turn, mirror));
+                Run(i + 1, end);
+                xf_ = saved;
+                i = end;
+            } else if (c == "clip") {
+                // clip X Y W H: the block's drawing is kept only inside the box.
+                // A turned block's box turns with it.
+                Need(l, 5, 5);
+                double bx = E(l, 1), by = E(l, 2), bw = E(l, 3), bh = E(l, 4);
+                int x0, y0, x1, y1;
+                Box(bx, by, bw, bh, x0, y0, x1, y1);
+                Transform inv;
+                bool turned = !xf_.AxisAligned() && xf_.Inverse(inv);
+                std::size_t end = match_[i];
+                Image below = std::move(canvas_);
+                canvas_ = below;
+                float saved_alpha = alpha_;
+                Run(i + 1, end);
+                alpha_ = saved_alpha;
+                for (int y = std::max(0, y0 - 1); y < std::min(h_, y1 + 1); ++y)
+                    for (int x = std::max(0, x0 - 1); x < std::min(w_, x1 + 1); ++x) {
+                        if (turned) {
+                            double lx, ly;
+                            inv.Apply(x + 0.5, y + 0.5, lx, ly);
+                            if (lx < bx || ly < by || lx >= bx + bw || ly >= by + bh) continue;
+                        } else if (x < x0 || y < y0 || x >= x1 || y >= y1) {
+                            continue;
+                        }
+                        below.At(x, y) = canvas_.At(x, y);
+                    }
+                canvas_ = std::move(below);
+                i = end;
+            } else if (c == "repeat") {
                 Need(l, 3, 3);
                 std::size_t end = match_[i];
                 int count = int(E(l, 2));
@@ -215,8 +358,11 @@ private:
                 // then laid over the current one: a layer at its opacity,
                 // "within" only where the current picture already has ink
                 // (shading and texture kept inside a silhouette).
-                Need(l, 1, 2);
+                Need(l, 1, c == "layer" ? 3 : 2);
                 double opacity = l.words.size() > 1 ? std::clamp(E(l, 1), 0.0, 1.0) : 1.0;
+                std::string mode = l.words.size() > 2 ? l.words[2] : "normal";
+                if (mode != "normal" && mode != "add" && mode != "multiply" && mode != "screen")
+                    Fail(l.Where(), "layer mode: normal, add, multiply or screen");
                 std::size_t end = match_[i];
                 Image below = std::move(canvas_);
                 canvas_ = Image(w_, h_);
@@ -237,8 +383,16 @@ private:
                             solid.a = 255;
                             dst = Over(solid, src, float(opacity));
                             dst.a = keep;
-                        } else {
+                        } else if (mode == "normal" || dst.a == 0) {
                             canvas_.Blend(x, y, src, float(opacity));
+                        } else {
+                            float k = float(opacity) * src.a / 255.0f;
+                            auto mix = [&](int d, int s2) {
+                                double v = mode == "add" ? d + s2 : mode == "multiply" ? d * s2 / 255.0
+                                                                                         : 255 - (255 - d) * (255 - s2) / 255.0;
+                                return std::uint8_t(std::lround(std::clamp(d + (v - d) * k, 0.0, 255.0)));
+                            };
+                            dst = Rgba{mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), dst.a};
                         }
                     }
                 i = end;
@@ -267,30 +421,101 @@ private:
             for (auto& p : img.px) p = col;
         } else if (c == "rect") {
             Need(l, 6, 6);
-            FillRect(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), C(l, 5));
+            double x = E(l, 1), y = E(l, 2), w = E(l, 3), h = E(l, 4);
+            if (xf_.AxisAligned()) {
+                double bx, by, bw, bh;
+                BoxD(x, y, w, h, bx, by, bw, bh);
+                FillRect(img, bx, by, bw, bh, C(l, 5));
+            } else if (w > 0 && h > 0) {
+                FillPolygon(img, TransformPoints(xf_, {x, y, x + w, y, x + w, y + h, x, y + h}), C(l, 5));
+            }
         } else if (c == "ellipse") {
             Need(l, 6, 6);
-            FillEllipse(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), C(l, 5));
+            double cx = E(l, 1), cy = E(l, 2), rx = E(l, 3), ry = E(l, 4);
+            if (xf_.AxisAligned()) {
+                double tx, ty;
+                xf_.Apply(cx, cy, tx, ty);
+                FillEllipse(img, tx, ty, rx * std::fabs(xf_.a), ry * std::fabs(xf_.d), C(l, 5));
+            } else if (rx > 0 && ry > 0) {
+                FillPolygon(img, TransformPoints(xf_, EllipsePoints(cx, cy, rx, ry)), C(l, 5));
+            }
         } else if (c == "ring") {
             Need(l, 7, 7);
-            FillRing(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), E(l, 5), C(l, 6));
-        } else if (c == "polygon") {
-            if (l.words.size() < 8 || l.words.size() % 2) Fail(l.Where(), "polygon COLOUR X Y X Y X Y ...");
+            double cx = E(l, 1), cy = E(l, 2), rx = E(l, 3), ry = E(l, 4), th = E(l, 5);
+            if (xf_.AxisAligned()) {
+                double tx, ty;
+                xf_.Apply(cx, cy, tx, ty);
+                FillRing(img, tx, ty, rx * std::fabs(xf_.a), ry * std::fabs(xf_.d), th * xf_.Scale(), C(l, 6));
+            } else if (rx > 0 && ry > 0) {
+                // Outer loop, then the inner one: the even-odd fill leaves the hole.
+                std::vector<double> xy = EllipsePoints(cx, cy, rx, ry);
+                xy.push_back(xy[0]);
+                xy.push_back(xy[1]);
+                if (rx > th && ry > th) {
+                    std::vector<double> in = EllipsePoints(cx, cy, rx - th, ry - th);
+                    xy.insert(xy.end(), in.begin(), in.end());
+                    xy.push_back(in[0]);
+                    xy.push_back(in[1]);
+                }
+                FillPolygon(img, TransformPoints(xf_, xy), C(l, 6));
+            }
+        } else if (c == "polygon" || c == "blob") {
+            if (l.words.size() < 8 || l.words.size() % 2) Fail(l.Where(), c + " COLOUR X Y X Y X Y ...");
             std::vector<double> xy;
             for (std::size_t k = 2; k < l.words.size(); ++k) xy.push_back(E(l, k));
-            FillPolygon(img, xy, C(l, 1));
+            if (c == "blob") xy = BlobPoints(xy);
+            FillPolygon(img, xf_.Identity() ? xy : TransformPoints(xf_, xy), C(l, 1));
         } else if (c == "line") {
             Need(l, 7, 7);
-            StrokeLine(img, E(l, 1), E(l, 2), E(l, 3), E(l, 4), E(l, 5), C(l, 6));
+            double x0, y0, x1, y1;
+            xf_.Apply(E(l, 1), E(l, 2), x0, y0);
+            xf_.Apply(E(l, 3), E(l, 4), x1, y1);
+            StrokeLine(img, x0, y0, x1, y1, E(l, 5) * xf_.Scale(), C(l, 6));
         } else if (c == "star") {
             Need(l, 8, 8);
             int pts = int(E(l, 5));
             if (pts < 2 || pts > 64) Fail(l.Where(), "a star has 2 to 64 points");
-            FillPolygon(img, StarPoints(E(l, 1), E(l, 2), E(l, 3), E(l, 4), pts, E(l, 6)), C(l, 7));
+            std::vector<double> xy = StarPoints(E(l, 1), E(l, 2), E(l, 3), E(l, 4), pts, E(l, 6));
+            FillPolygon(img, xf_.Identity() ? xy : TransformPoints(xf_, xy), C(l, 7));
+        } else if (c == "ball") {
+            // ball CX CY RX RY RAMP: an ellipse shaded as a lit ball.
+            Need(l, 6, 6);
+            const Ramp& r = pal_.GetRamp(l, l.words[5]);
+            FillBall(img, xf_, E(l, 1), E(l, 2), E(l, 3), E(l, 4), r.colours, sun_, std::clamp(alpha_, 0.0f, 1.0f));
+        } else if (c == "halo") {
+            // halo CX CY RX RY COLOUR [POWER [add]]: a soft radial glow.
+            Need(l, 6, 8);
+            double power = l.words.size() > 6 ? E(l, 6) : 1.5;
+            bool add = l.words.size() > 7;
+            if (add && l.words[7] != "add") Fail(l.Where(), "halo CX CY RX RY COLOUR [POWER [add]]");
+            FillHalo(img, xf_, E(l, 1), E(l, 2), E(l, 3), E(l, 4), C(l, 5), power, add);
+        } else if (c == "sun") {
+            // sun BEARING [ELEVATION [AMBIENT DIFFUSE]]: where balls are lit from.
+            if (l.words.size() != 2 && l.words.size() != 3 && l.words.size() != 5)
+                Fail(l.Where(), "sun BEARING [ELEVATION [AMBIENT DIFFUSE]]");
+            sun_.bearing = E(l, 1);
+            if (l.words.size() > 2) sun_.elevation = std::clamp(E(l, 2), 0.0, 90.0);
+            if (l.words.size() > 4) sun_.ambient = E(l, 3), sun_.diffuse = E(l, 4);
+        } else if (c == "wrapx") {
+            Need(l, 2, 2);
+            int period = int(E(l, 1));
+            if (period < 1) Fail(l.Where(), "wrapx needs a period of at least 1");
+            WrapX(img, period);
+        } else if (c == "copy") {
+            // copy X Y W H TOX TOY: a part of the picture repeated elsewhere.
+            Need(l, 7, 7);
+            int x = int(std::lround(E(l, 1))), y = int(std::lround(E(l, 2)));
+            int w = int(std::lround(E(l, 3))), h = int(std::lround(E(l, 4)));
+            int tx = int(std::lround(E(l, 5))), ty = int(std::lround(E(l, 6)));
+            Image part = img.Crop(x, y, w, h);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                    if (img.Inside(tx + i, ty + j) && img.Inside(x + i, y + j)) img.At(tx + i, ty + j) = part.At(i, j);
         } else if (c == "gradient") {
             Need(l, 7, 8);
             const Ramp& r = pal_.GetRamp(l, l.words[1]);
-            double x = E(l, 2), y = E(l, 3), w = E(l, 4), h = E(l, 5);
+            double x, y, w, h;
+            BoxD(E(l, 2), E(l, 3), E(l, 4), E(l, 5), x, y, w, h);
             const std::string& dir = l.words[6];
             if (dir != "down" && dir != "up" && dir != "right" && dir != "left" && dir != "radial")
                 Fail(l.Where(), "gradient direction: down, up, right, left or radial");
@@ -314,7 +539,9 @@ private:
         } else if (c == "noise") {
             Need(l, 8, 9);
             const Ramp& r = pal_.GetRamp(l, l.words[1]);
-            double x = E(l, 2), y = E(l, 3), w = E(l, 4), h = E(l, 5), cell = std::max(1.0, E(l, 6));
+            double x, y, w, h;
+            BoxD(E(l, 2), E(l, 3), E(l, 4), E(l, 5), x, y, w, h);
+            double cell = std::max(1.0, E(l, 6) * xf_.Scale());
             std::uint32_t seed = std::uint32_t(E(l, 7));
             bool dither = l.words.size() > 8;
             int n = int(r.colours.size());
@@ -337,7 +564,9 @@ private:
         } else if (c == "image" || c == "sprite") {
             if (l.words.size() != 4 && l.words.size() != 7) Fail(l.Where(), c + " PATH X Y [CELLW CELLH FRAME]");
             const Image& src = Picture(l, l.words[1]);
-            int x = int(std::lround(E(l, 2))), y = int(std::lround(E(l, 3)));
+            double fx, fy;
+            xf_.Apply(E(l, 2), E(l, 3), fx, fy);
+            int x = int(std::lround(fx)), y = int(std::lround(fy));
             if (l.words.size() == 7) {
                 int cw = int(E(l, 4)), ch = int(E(l, 5)), fr = int(std::floor(E(l, 6)));
                 if (cw < 1 || ch < 1 || cw > src.width || ch > src.height)
@@ -351,8 +580,8 @@ private:
         } else if (c == "curve") {
             Need(l, 12, 12);
             double p[8];
-            for (int k = 0; k < 8; ++k) p[k] = E(l, 4 + k);
-            StrokeCurve(img, p, E(l, 2), E(l, 3), C(l, 1));
+            for (int k = 0; k < 8; k += 2) xf_.Apply(E(l, std::size_t(4 + k)), E(l, std::size_t(5 + k)), p[k], p[k + 1]);
+            StrokeCurve(img, p, E(l, 2) * xf_.Scale(), E(l, 3) * xf_.Scale(), C(l, 1));
         } else if (c == "light") {
             // light RAMP LX LY RADIUS [BIAS [CONTRAST]] [dither]
             if (l.words.size() < 5 || l.words.size() > 8) Fail(l.Where(), "light RAMP LX LY RADIUS [BIAS [CONTRAST]] [dither]");
@@ -439,6 +668,27 @@ private:
         }
     }
 
+    // A local box under the transform as a screen box (the box around it).
+    void BoxD(double x, double y, double w, double h, double& bx, double& by, double& bw, double& bh) const {
+        if (xf_.Identity()) {
+            bx = x, by = y, bw = w, bh = h;
+            return;
+        }
+        double xs[4], ys[4];
+        xf_.Apply(x, y, xs[0], ys[0]);
+        xf_.Apply(x + w, y, xs[1], ys[1]);
+        xf_.Apply(x, y + h, xs[2], ys[2]);
+        xf_.Apply(x + w, y + h, xs[3], ys[3]);
+        bx = *std::min_element(xs, xs + 4), by = *std::min_element(ys, ys + 4);
+        bw = *std::max_element(xs, xs + 4) - bx, bh = *std::max_element(ys, ys + 4) - by;
+    }
+    void Box(double x, double y, double w, double h, int& x0, int& y0, int& x1, int& y1) const {
+        double bx, by, bw, bh;
+        BoxD(x, y, w, h, bx, by, bw, bh);
+        x0 = int(std::lround(bx)), y0 = int(std::lround(by));
+        x1 = int(std::lround(bx + bw)), y1 = int(std::lround(by + bh));
+    }
+
     void BlitAlpha(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {
         for (int j = 0; j < sh; ++j)
             for (int i = 0; i < sw; ++i) {
@@ -453,7 +703,9 @@ private:
         const Line& l = lines_[head];
         Need(l, 3, 3);
         const MapBlock& mb = maps_[head];
-        int ox = int(E(l, 1)), oy = int(E(l, 2));
+        double fx, fy;
+        xf_.Apply(E(l, 1), E(l, 2), fx, fy);
+        int ox = int(std::lround(fx)), oy = int(std::lround(fy));
         int rows = int(mb.rows.size());
         auto at = [&](int c, int r) -> char {
             if (r < 0 || r >= rows || c < 0 || c >= int(mb.rows[r].size())) return ' ';
@@ -497,8 +749,12 @@ private:
     std::map<std::size_t, MapBlock> maps_;
     std::map<char, TileRule> tiles_;
     std::map<std::string, Image> cache_;
+    std::map<std::string, std::size_t> defs_;            // definition name -> its 'def' line
+    std::vector<std::map<std::string, std::string>> texts_;  // argument texts of the calls running
     Image canvas_;
     float alpha_ = 1.0f;
+    Sun sun_;
+    Transform xf_;
     Vars vars_;
 };
 
