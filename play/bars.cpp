@@ -51,15 +51,15 @@ ScoreBarLook ScoreBarFor(int score, int peak) {
 }
 
 void DrawLevelBars(const LevelBarImages& images, LevelPlayState& state) {
-    // 1. The bars never shake.
+    // The bars never shake.
     ApplyCenteredOrigin(0, 0);
-    // 2. Backgrounds and bars.
+    // Backgrounds and bars.
     DrawImageFrame(images.stats_bg, 0, 432, 0);
     DrawImageFrame(images.stats_bg, 0, 0, 0);
     DrawImageFrame(images.stats, 0, 0, 0);
     DrawImageFrame(images.stats_bottom, 0, 432, 0);
 
-    // 3. Texts.
+    // Texts.
     char buf[16];
     StandardFont* large = large_font.get();
     Draw(large, RightAligned(score, 7, buf), 20, 16);
@@ -80,7 +80,7 @@ void DrawLevelBars(const LevelBarImages& images, LevelPlayState& state) {
         Draw(large, level + (len > 2 ? len - 2 : 0), 512, 16);
     }
 
-    // 4. Time.
+    // Time.
     if (IsBossFightLevel() || state.in_secret_room) {
         DrawImageFrame(images.infinity, 308, 40, 0);
     } else if (state.time_left > BEEP_SECONDS || state.paused || state.second_frames % 10 < 5) {
@@ -88,7 +88,7 @@ void DrawLevelBars(const LevelBarImages& images, LevelPlayState& state) {
         Draw(large, buf, 320 - (8 * n) / 2, 40);
     }
 
-    // 5. Score bar.
+    // Score bar.
     const ScoreBarLook look = ScoreBarFor(score, peak_score);
     if (!look.low) {
         plat::SetColor(255, 255, 255);

@@ -47,7 +47,7 @@ void WriteTile(float x, float y, const char* code) {
 // ---- bumped blocks -------------------------------------------------------------------
 
 void hitblock::Step(const plat::LinkPtr& link) {
-    // 1. Out in the block's direction and back, or done.
+    // Out in the block's direction and back, or done.
     if (gravity_counter <= 3) {
         switch (direction) {
         case 0: y += float(gravity_counter); break;
@@ -60,7 +60,7 @@ void hitblock::Step(const plat::LinkPtr& link) {
         RemoveThrough(link);
         PlotData();
     }
-    // 2. Each offset lasts two frames.
+    // Each offset lasts two frames.
     if (delayer < 1) {
         delayer += 1;
     } else {
@@ -106,13 +106,13 @@ int hitMsgBlock::Create(int x, int y, int direction) {
 int PrizeDirection(int col, int row);
 
 int prizeAdder::Update(const plat::LinkPtr& link) {
-    // 1. A step every third frame.
+    // A step every third frame.
     if (delayer < 2) {
         delayer += 1;
         return 0;
     }
     delayer = 0;
-    // 2.
+    // One cell along the walker's way.
     switch (direction) {
     case 0: y -= CELL; break;
     case 1: x += CELL; break;
@@ -120,7 +120,7 @@ int prizeAdder::Update(const plat::LinkPtr& link) {
     case 3: x -= CELL; break;
     default: break;
     }
-    // 3.
+    // What the walker finds in its new cell.
     const int col = CellOf(x), row = CellOf(y);
     const int px = int(x), py = int(y);
     if (!OnGrid(col, row)) {

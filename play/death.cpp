@@ -100,18 +100,18 @@ void meltedtext::Choose(int location) {
 }
 
 int meltedtext::Update(const plat::LinkPtr& link) {
-    // 1. The picture drops in and bounces to rest a little below y 180.
+    // The picture drops in and bounces to rest a little below y 180.
     ++gravity_counter;
     y += float(gravity_counter / 3);
     if (y > 180 && gravity_counter > 0) gravity_counter = int(float(gravity_counter) * -0.6f);
-    // 2.
+    // The picture.
     DrawImageFrame(image, x, y, 0);
-    // 3. The panel takes input from its first frame.
+    // The panel takes input from its first frame.
     if (faderon == 0) {
         faderon = 1;
         input_blocked = 0;
     }
-    // 4.
+    // The play mode's panel and its menu.
     if (play_mode == PLAY_WORLD_RUN) WorldRunPanel();
     else if (play_mode == PLAY_REPLAY) ReplayPanel();
     else SingleLevelPanel();

@@ -24,14 +24,14 @@ void RetileHazards(int col, int row) {
 
 // The first steps of a real bomb: what it destroys or puts out.
 void ChangeCell(int col, int row, std::string& code) {
-    // 1. A lying attack item is destroyed.
+    // A lying attack item is destroyed.
     if (code == "Ia") DestroyAttackItem(col, row);
-    // 2. Glass shatters.
+    // Glass shatters.
     if (code == "2") {
         code = "0";
         RetileAround(col, row, "2");
     }
-    // 3. Now and then a hazard goes out.
+    // Now and then a hazard goes out.
     if (plat::Rand(0, 12) == 1 && (code == "R" || code == "S" || code == "Q")) {
         const std::string old = code;
         code = "0";

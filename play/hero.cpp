@@ -188,7 +188,7 @@ int player::Movement() {
     ReadInput();
     const bool up_jumps = upjumpoption != 0;
 
-    // 1. Jump start, from the ground only and only on a fresh press.
+    // Jump start, from the ground only and only on a fresh press.
     if ((input.jump_hit || (input.up_hit && up_jumps)) && gravity_counter == 0 && bottom_bound == 0 &&
         stunCounter == 0) {
         PlaySound(SFX_JUMP);
@@ -199,14 +199,14 @@ int player::Movement() {
             x = ((x + 8) / CELL) * CELL;
     }
 
-    // 2. Vertical move.
+    // Vertical move.
     if ((gravity_counter > 0 && bottom_bound == 1) || (gravity_counter == -4 && bottom_bound == 0) ||
         (gravity_counter <= 0 && !(top_bound == 1 && bottom_bound == 0))) {
         y += gravity_counter;
         GravityStep();
     }
 
-    // 3. Jump cut.
+    // Jump cut.
     if (gravity_counter < 0) {
         const bool holding = input.jump_held || (input.up_held && up_jumps);
         if ((controljumpoption && !holding) || (!controljumpoption && input.down_held) || stunCounter > 0) {
@@ -215,17 +215,17 @@ int player::Movement() {
         }
     }
 
-    // 4.
+    // Collision after the fall.
     Collision();
 
-    // 5. Walking.
+    // Walking.
     if (input.left && left_bound == 1 && stunCounter == 0) x -= 2;
     if (input.right && right_bound == 1 && stunCounter == 0) x += 2;
 
-    // 6.
+    // Collision after the walk.
     Collision();
 
-    // 7. Conveyors carry a standing hero, stunned or not.
+    // Conveyors carry a standing hero, stunned or not.
     if (bottom_bound == 0 && gravity_counter == 0 && left_bound == 1 &&
         (IsOneOf(CodeAtPixel(x + 2, y + 16), 'J', 'L') || IsOneOf(CodeAtPixel(x + 13, y + 16), 'J', 'L')))
         x -= 2;
@@ -233,16 +233,16 @@ int player::Movement() {
         (IsOneOf(CodeAtPixel(x + 2, y + 16), 'K', 'M') || IsOneOf(CodeAtPixel(x + 13, y + 16), 'K', 'M')))
         x += 2;
 
-    // 8.
+    // Collision after the conveyors.
     Collision();
 
-    // 9.
+    // The stun wears off.
     if (stunCounter > 0) stunCounter -= 1;
     return 0;
 }
 
 int player::Collision() {
-    // 1.-3. Bounds from the probes.
+    // Bounds from the probes.
     top_bound = SolidAt2(x + 2, y - 1, x + 13, y - 1, 1) ? 1 : 0;
     if (!SolidAt2(x + 2, y + 16, x + 13, y + 16, 0)) {
         bottom_bound = 1;
@@ -253,15 +253,15 @@ int player::Collision() {
     right_bound = SolidAt2(x + 15, y + 4, x + 15, y + 15, 0) ? 0 : 1;
     left_bound = SolidAt2(x, y + 4, x, y + 15, 0) ? 0 : 1;
 
-    // 4. A block hit from below.
+    // A block hit from below.
     if (top_bound == 1 && gravity_counter < 0) {
         if (auto block = HeadHitBlock()) ActivateHitBlock(*block);
     }
 
-    // 5. Out of the floor.
+    // Out of the floor.
     while (bottom_bound == 0 && SolidAt2(x + 2, y + 15, x + 13, y + 15, 0) && gravity_counter >= 0) y -= 1;
 
-    // 6. Down out of the ceiling.
+    // Down out of the ceiling.
     for (int step = 0; step < 16; ++step) {
         if (!(top_bound == 1 && SolidAt2(x + 2, y, x + 13, y, 1) && gravity_counter < 0)) break;
         const std::string& c1 = CodeAtPixel(x + 2, y + 2);
@@ -274,13 +274,13 @@ int player::Collision() {
         y += 1;
     }
 
-    // 7. Wedged between floor and ceiling.
+    // Wedged between floor and ceiling.
     if (top_bound == 1 && bottom_bound == 0 && gravity_counter <= 0) {
         gravity_counter = 0;
         g_delay = 0;
     }
 
-    // 8. Standing, or thrown up by a spike.
+    // Standing, or thrown up by a spike.
     if (bottom_bound == 0 && gravity_counter >= 0) {
         if (CodeAtPixel(x + 2, y + 16) == "V" || CodeAtPixel(x + 13, y + 16) == "V") {
             gravity_counter = -4;
@@ -295,7 +295,7 @@ int player::Collision() {
         }
     }
 
-    // 9. What the inner square touches.
+    // What the inner square touches.
     ItemCollect((x + 4) / CELL, (y + 4) / CELL);
     ItemCollect((x + 4) / CELL, (y + 11) / CELL);
     ItemCollect((x + 11) / CELL, (y + 4) / CELL);
@@ -504,7 +504,7 @@ int player::IsInvincible() { return invincibility_counter != 0 ? 1 : 0; }
 
 void player::StepTimers() {
     ReadInput();
-    // 1. Hurt and protection run out.
+    // Hurt and protection run out.
     if (invincibility_counter != 0) {
         invincibility_counter += invincibility_counter > 0 ? -1 : 1;
         if (invincibility_counter == 0 && melting_animation) {
@@ -512,17 +512,17 @@ void player::StepTimers() {
             melting_animation_counter = 0;
         }
     }
-    // 2. The flash phase.
+    // The flash phase.
     if (melting_animation_counter == 0)
         melting_animation_counter = 9;
     else if (melting_animation_counter > 0)
         melting_animation_counter -= 1;
-    // 3. Facing.
+    // Facing.
     if (!freeze_movement) {
         if (input.right) direction = -1;
         if (input.left) direction = 1;
     }
-    // 6. The picture (the counter runs on across picture changes).
+    // The picture (the counter runs on across picture changes).
     const bool standing = gravity_counter == 0 && bottom_bound == 0;
     if (stunCounter != 0) {
         picture = HeroPicture::Stun;
@@ -556,7 +556,7 @@ void player::Draw() {
     case HeroPicture::Fall: character = kipwren_fall; break;
     case HeroPicture::Stun: character = kipwren_stun; break;
     }
-    // 4. Flash: red while hurt (or melting), a bubble and cyan while protected.
+    // Flash: red while hurt (or melting), a bubble and cyan while protected.
     if (melting_animation && melting_animation_counter <= 5) {
         if (invincibility_counter >= 0) {
             plat::SetColor(255, 128, 128);
@@ -568,7 +568,7 @@ void player::Draw() {
             plat::SetColor(0, 255, 255);
         }
     }
-    // 5. Mirrored to face left, over the same 16 pixels.
+    // Mirrored to face left, over the same 16 pixels.
     if (direction < 0) {
         plat::SetScale(1, 1);
     } else if (direction > 0) {
@@ -576,7 +576,7 @@ void player::Draw() {
         ApplyCenteredOrigin(16, 0);
     }
     DrawImageFrame(character, float(x), float(y), picture_frame);
-    // 7.
+    // The drawing state back as it was.
     plat::SetScale(1, 1);
     ApplyCenteredOrigin(0, 0);
     plat::SetColor(255, 255, 255);

@@ -66,25 +66,25 @@ std::string LevelFileName(int world) {
 }
 
 int ReadLevelFile(int& start_column, int& start_row, int& time) {
-    // 1. The file of the current world (or a fixture named on the runner's
-    //    command line).
+    // The file of the current world (or a fixture named on the runner's
+    // command line).
     const std::string url =
         level_file_override.empty() ? "incbin::" + LevelFileName(current_world) : level_file_override;
     plat::StreamPtr file = plat::OpenStream(url);
     if (!file) plat::RuntimeError("file not found");
 
-    // 2. Only the game's own level files are read.
+    // Only the game's own level files are read.
     if (file->ReadLine() != LEVEL_FILE_CHECK_1) plat::RuntimeError("invaild file");
     if (file->ReadLine() != LEVEL_FILE_CHECK_2) plat::RuntimeError("invaild file");
 
-    // 3. Skip the levels before this one (a short file just reads empty lines).
+    // Skip the levels before this one (a short file just reads empty lines).
     for (int level = 1; level < current_level && !file->Eof(); ++level)
         for (int line = 0; line < 3; ++line) file->ReadLine();
 
-    // 4. The tile line.
+    // The tile line.
     const std::string tiles = file->ReadLine();
 
-    // 5. The border walls.
+    // The border walls.
     for (int c = 0; c < GRID_COLUMNS; ++c) {
         level_grid[c][3][0] = "1";
         level_grid[c][GRID_ROWS - 1][0] = "1";
@@ -94,7 +94,7 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
         level_grid[GRID_COLUMNS - 1][r][0] = "1";
     }
 
-    // 6. The playable field; a short line leaves blanks.
+    // The playable field; a short line leaves blanks.
     for (int i = 0; i < LEVEL_TILE_LINE_LENGTH; ++i) {
         std::string* cell = level_grid[i % LEVEL_FIELD_COLUMNS + LEVEL_FIELD_FIRST_COLUMN]
                                       [i / LEVEL_FIELD_COLUMNS + LEVEL_FIELD_FIRST_ROW];
@@ -102,7 +102,7 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
         cell[2].clear();
     }
 
-    // 7. Start score and time (the demo's line is not looked at).
+    // Start score and time (the demo's line is not looked at).
     const std::string score_time = file->ReadLine();
     if (current_world > 0) {
         level_file_score = TextToInt(std::string_view(score_time).substr(0, 7));
@@ -112,20 +112,20 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
         time = TextToInt(std::string_view(score_time).substr(7, 3));
     }
 
-    // 8. The name; the secret room's and the demo's are not kept.
+    // The name; the secret room's and the demo's are not kept.
     const std::string name = file->ReadLine();
     if (current_level != SECRET_ROOM_LEVEL && IsWorld(current_world) && IsLevel(current_level))
         level_names[current_world - 1][current_level - 1] = TrimName(name);
 
-    // 9. Done with the file.
+    // Done with the file.
     file.reset();
 
-    // 10. Marks.
+    // Marks.
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c) ApplyMarks(level_grid[c][r]);
 
-    // 11. Autotile frames, and the start cell (the last one found wins). Fake
-    //     walls are still walls here, so they blend into their neighbours.
+    // Autotile frames, and the start cell (the last one found wins). Fake
+    // walls are still walls here, so they blend into their neighbours.
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLUMNS; ++c) {
             std::string* cell = level_grid[c][r];
@@ -139,7 +139,7 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
         }
     }
 
-    // 12. Fake walls become passable.
+    // Fake walls become passable.
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLUMNS; ++c) {
             std::string* cell = level_grid[c][r];
@@ -150,7 +150,7 @@ int ReadLevelFile(int& start_column, int& start_row, int& time) {
         }
     }
 
-    // 13. Prize blocks and the way their prizes run.
+    // Prize blocks and the way their prizes run.
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c) ApplyPrizeDirections(level_grid[c][r]);
 

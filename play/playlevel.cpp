@@ -123,18 +123,18 @@ void EnsureStartCell(int& column, int& row) {
 }
 
 void LoadWorldLevel(LevelPlayState& s, Attempt& a) {
-    // 1.
+    // No input while the level comes in; the world's song starts.
     input_blocked = 1;
     if (music) {
         WorldMusic(current_world);
         music->selection(0, 0);
     }
-    // 2.
+    // The world's pictures.
     LoadWorldPictures(current_world);
     a.wall = Pictures().wall;
     a.background = Pictures().background;
-    // 3. The grid starts empty, so nothing of an earlier level stays in the
-    //    cells the level file does not cover.
+    // The grid starts empty, so nothing of an earlier level stays in the
+    // cells the level file does not cover.
     ClearLevelGrid();
     int column = -1, row = -1, time = 0;
     ReadLevelFile(column, row, time);
@@ -143,38 +143,36 @@ void LoadWorldLevel(LevelPlayState& s, Attempt& a) {
     s.start_row = row;
     s.time_left = time < 0 ? 0 : time;
     OnLevelLoaded();
-    // 4.
+    // The attempt's score starts where the score stands.
     peak_score = score;
     start_score = score;
-    // 5.
-    if (current_world >= 1 && current_world <= 15) {
+    // The best score shown in the bar: the world's record until the run beats it.
+    if (IsWorld(current_world)) {
         if (shown_best_score == 0) shown_best_score = best_scores[current_world - 1];
         if (shown_best_score_level == 0) shown_best_score_level = best_score_levels[current_world - 1];
     }
     level_start_best_score = shown_best_score;
     level_start_best_score_level = shown_best_score_level;
-    // 6.
+    // The star opens the picture.
     polygon::Create(0);
 }
 
 void EnterLevel(LevelPlayState& s, Attempt& a) {
-    // 1.
+    // A fresh attempt.
     s = LevelPlayState{};
     s.entry_level = current_level;
     ResetTileAnimation();
     SetAttackItemWanted(0);
-    // 2.
     LoadWorldLevel(s, a);
-    // 3.
     MakePauseMenu(a.pause_menu);
-    // 4. The power items sparkle.
+    // The power items sparkle.
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c)
             if (level_grid[c][r][0] == "I") {
                 spinstars::Create(16 * c + 8, 16 * r + 8, 32, 32, 8);
                 Shiny::Create(16 * c + 8, 16 * r + 8);
             }
-    // 5. The boss level: the boss, and no exit until the rebuild places its own.
+    // The boss level: the boss, and no exit until the rebuild places its own.
     if (IsBossFightLevel()) {
         a.boss = MakeLevelBoss();
         bool exit_taken = false;
@@ -259,7 +257,7 @@ bool RebuildFading(const Attempt& a) { return a.rebuild && a.rebuild->lvl_point_
 float RebuildAlpha(const Attempt& a) { return float(a.rebuild->lvl_fader / 50) / 8.0f; }
 
 void DrawLevel(LevelPlayState& s, Attempt& a) {
-    // 8. Background (the secret room's is black).
+    // Background (the secret room's is black).
     if (!s.in_secret_room) DrawImageFrame(a.background, 0, 48, 0);
     TileDrawOptions options;
     if (RebuildFading(a)) {
@@ -269,9 +267,9 @@ void DrawLevel(LevelPlayState& s, Attempt& a) {
         options.overlay_strip = &Pictures().wall_2;
         options.overlay_alpha = RebuildAlpha(a);
     }
-    // 9. Tiles.
+    // Tiles.
     DrawTiles(Pictures().tiles, a.wall, tile_anim_counter, options);
-    // 10. Bars.
+    // Bars.
     DrawLevelBars(Pictures().bars, s);
 }
 
@@ -308,22 +306,21 @@ void HeroPass(LevelPlayState& s, Attempt& a) {
 }
 
 void PlayStep(LevelPlayState& s, Attempt& a) {
-    // 1.
+    // The tiles animate while the hero lives; then the hero moves.
     if (!s.hero_dead) AdvanceTileAnimation();
-    // 2.
     HeroPass(s, a);
-    // 3.
+    // A level-clear banner or a power-item capture means the level is won.
     if (effect_list.Any<levelclearText>() || effect_list.Any<capturestar>()) s.level_won = 1;
-    // 4.
+    // The timer runs while the hero is in play, except in the boss fight and the secret room.
     if (s.hero_in_play && !IsBossFightLevel() && !s.in_secret_room && !s.level_won) StepLevelTimer(s);
-    // 5.
+    // Start or Escape pauses, while there are points to lose and the level is not won.
     if ((ControlState(button_start, CONTROL_HIT) || EscapePressed()) && score > 0 && !s.level_won) {
         s.paused = 1;
         SoundFX::StopAll();
         SoundFX::Play(SFX_PAUSE);
         if (music) music->pause = 1;
     }
-    // 6.
+    // The boss: its step, its shake, its defeat.
     if (a.boss && !s.hero_dead) {
         a.boss->Update();
         if (a.boss->shake_screen > 0) s.shake_counter += a.boss->shake_screen;
@@ -369,34 +366,35 @@ void DeathStep(LevelPlayState& s) {
 }
 
 void LevelFrame(LevelPlayState& s, Attempt& a) {
-    // 1. - 3.
+    // The boss fight's start and the stages after its end.
     BossStart(s, a);
     AfterBossStages(s, a);
     s.transition_running = effect_list.Any<transition>();
 
     if (s.pending_action != PAUSE_NO_ACTION && !s.transition_running) {
-        // 4. The pause menu's choice, once its star has closed.
+        // The pause menu's choice, once its star has closed.
         ApplyPauseAction(s.pending_action);
         frame_done = 1;
     } else {
-        // 5. The portal opens once the opening star is gone.
+        // The portal opens once the opening star is gone.
         if (!s.transition_running && !s.portal_made && !s.hero_dead) {
             portal::Create(s.start_column, s.start_row);
             SoundFX::Play(SFX_PORTAL_OPENS);
             s.portal_made = true;
         }
-        // 6. - 10.
+        // The score's limits, the tint and shake, then the background, tiles and bars.
         ClampScore();
         TintAndShake(s);
         DrawLevel(s, a);
-        // 11.
+        // The entry portal and the boss (neither while paused).
         if (!s.paused) {
             effect_list.Each<portal>([](portal& p, const plat::LinkPtr& link) { p.Update(link); });
             if (a.boss) a.boss->Draw();
         }
-        // 12.
+        // The dimmers.
         effect_list.Each<fader>([](fader& f, const plat::LinkPtr& link) { f.Update(link); });
-        // 13.
+        // The teleport into the secret room; once it has read the room, the
+        // attempt goes on there with the room's time.
         effect_list.Each<TeleportPortal>([&](TeleportPortal& t, const plat::LinkPtr& link) {
             t.Update(link);
             if (current_level == SECRET_ROOM_LEVEL) {
@@ -406,9 +404,8 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
                 OnLevelLoaded();
             }
         });
-        // 14.
         OpenMessageBox(s, a);
-        // 15.
+        // The effects and the hero (neither while paused).
         if (!s.paused) {
             UpdateEffects();
             effect_list.Each<player>([&](player& p, const plat::LinkPtr&) {
@@ -416,17 +413,17 @@ void LevelFrame(LevelPlayState& s, Attempt& a) {
                 if (s.time_left == 0) p.melting_animation = 1;
             });
         }
-        // 16.
+        // Play goes on, or the pause menu or the message box takes the frame.
         if (!s.paused && !a.box) PlayStep(s, a);
         else if (!a.box) PauseMenuFrame(a.pause_menu, s);
         else MessageBoxStep(a);
     }
-    // 17. (Not once a pause-menu action has ended the attempt: the list it
-    // emptied must stay empty for the next screen.)
+    // The hero's end when the score is gone (not once a pause-menu action
+    // has ended the attempt: the list it emptied must stay empty for the next
+    // screen).
     if (!frame_done) DeathStep(s);
-    // 18.
-    effect_list.Each<transition>([](transition& t, const plat::LinkPtr& link) { t.Draw(link); });
-    // 19.
+    // The transitions last, over everything.
+    DrawTransitions();
     PresentScreen();
 }
 

@@ -38,7 +38,7 @@ int portal::Create(int col, int row) {
 
 void portal::Step(const plat::LinkPtr& link) {
     if (fadeout == 0) {
-        // 1. The opening grows to 40 wide, then 38 high; then the hero comes.
+        // The opening grows to 40 wide, then 38 high; then the hero comes.
         if (variableA < OPEN_WIDTH) {
             variableA += 1;
         } else if (variableB < OPEN_HEIGHT) {
@@ -50,7 +50,7 @@ void portal::Step(const plat::LinkPtr& link) {
             fadeout = 1;
         }
     } else {
-        // 2. Closing: the stars, then the opening flattens into a line.
+        // Closing: the stars, then the opening flattens into a line.
         if (delayer < CLOSING_STEPS)
             delayer += 1;
         else
@@ -60,12 +60,12 @@ void portal::Step(const plat::LinkPtr& link) {
             variableA += 2;
         }
     }
-    // 3. The stars show frames 1..9.
+    // The stars show frames 1..9.
     anim_index = anim_index < 9 ? anim_index + 1 : 1;
 }
 
 void portal::Draw() {
-    // 4. The opening.
+    // The opening.
     if (current_world == 6 || current_world == 14)
         plat::SetColor(255, 255, 255);
     else
@@ -73,7 +73,7 @@ void portal::Draw() {
     plat::DrawRect(float(x - variableA / 2), float(y - variableB / 2), float(variableA), float(variableB + 2));
     plat::SetColor(255, 255, 255);
     if (fadeout != 1) return;
-    // 5. The ring of ten stars widens and closes again while it turns.
+    // The ring of ten stars widens and closes again while it turns.
     const int h = delayer / 2;
     const double r = 0.284 * h * h - 8.533 * h;
     for (int i = 0; i < 10; ++i) {
@@ -82,7 +82,7 @@ void portal::Draw() {
         y_formula = int(std::trunc(-CosDeg(angle) * r));
         DrawImageFrame(image, float(x + x_formula), float(y + y_formula), anim_index);
     }
-    // 6. A flash as the hero appears.
+    // A flash as the hero appears.
     if (delayer < 4) {
         plat::SetAlpha(0.8f);
         plat::DrawOval(float(x - 20), float(y - 20), 40, 40);

@@ -97,7 +97,7 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
     if (counter > LAST_COUNTER) return;
     const int c = counter;
 
-    // 1. The clip: opening around the portal, closing around the destination.
+    // The clip: opening around the portal, closing around the destination.
     int cx = 0, cy = 0, cw = GAME_WIDTH, ch = GAME_HEIGHT;
     if (c < 160) {
         cx = x - 4 * c;
@@ -110,13 +110,13 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
         cw = ch = 1280 - 8 * k;
     }
 
-    // 2. The secret room's song fades in.
+    // The secret room's song fades in.
     if (c == 310 && music) {
         music->selection(5, 0);
         music->fadingVolume(BGM::FADEIN, 100);
     }
 
-    // 3. The glide to the room's start.
+    // The glide to the room's start.
     if (c >= 200 && c < 300) {
         x = int(std::trunc(x_start + x_dist / 100.0 * (c - 200)));
         y = int(std::trunc(y_start + y_dist / 100.0 * (c - 200)));
@@ -127,10 +127,10 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
 
     if (draw) {
         ApplyCenteredViewport(cx, cy, cw, ch);
-        // 4.
+        // A dark blue veil over the whole screen.
         plat::SetColor(0, 0, 63);
         plat::DrawRect(0, 0, float(GAME_WIDTH), float(GAME_HEIGHT));
-        // 5. Four interleaved trains of squares moving outward.
+        // Four interleaved trains of squares moving outward.
         for (int e = 0; e < 4; ++e) {
             if (e == 0)
                 plat::SetColor(127, 127, 255);
@@ -149,13 +149,13 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
                 plat::DrawLine(fx - d, fy + d, fx - d, fy - d - w / 2);
             }
         }
-        // 6.
+        // The drawing state back as it was.
         plat::SetLineWidth(1);
         plat::SetColor(255, 255, 255);
         ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
     }
 
-    // 7. The counter; the room is loaded at 199, the hero made at 469.
+    // The counter; the room is loaded at 199, the hero made at 469.
     if (c < LOAD_COUNTER) {
         counter += 1;
     } else if (c == LOAD_COUNTER) {

@@ -299,10 +299,10 @@ StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
         if (auto* e = dynamic_cast<kw::eyecandy*>(o.get())) effect_cells.emplace_back(int(e->x) / CELL, int(e->y) / CELL);
     });
 
-    // 1. The effect pass: blocks, walkers and reveals take their step.
+    // The effect pass: blocks, walkers and reveals take their step.
     if (!before.empty()) kw::StepGridEffects();
 
-    // 2. The hero's timers, then his movement.
+    // The hero's timers, then his movement.
     bool down[3], hit[3];
     keys_ = StepKeys(keys_, buttons, down, hit);
     hero_.input = kw::HeroInput::Buttons(down[KEY_LEFT], down[KEY_RIGHT], hit[KEY_JUMP], down[KEY_JUMP]);
@@ -313,7 +313,7 @@ StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
     // effect): the level is as it was.
     if (quiet && !paranoid && kw::score == score0 && kw::effect_list.IsEmpty()) return ev;
 
-    // 3. Keep the grid effects, drop the pictures.
+    // Keep the grid effects, drop the pictures.
     std::vector<EffectRec> effects;
     std::vector<plat::LinkPtr> drop;
     kw::effect_list.Walk([&](const plat::ObjectPtr& o, const plat::LinkPtr& link) {
@@ -352,7 +352,7 @@ StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
     });
     for (const plat::LinkPtr& l : drop) l->Remove();
 
-    // 4. What changed in the grid: around the hero's way and the effects.
+    // What changed in the grid: around the hero's way and the effects.
     std::vector<CellChange> found;
     if (paranoid) {
         ScanWindow(0, 0, kw::GRID_COLUMNS - 1, kw::GRID_ROWS - 1, found);
