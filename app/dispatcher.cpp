@@ -143,9 +143,7 @@ void RunDispatcher() {
 }
 
 void ResetDispatcherState() {
-    frame_number = FIRST_FRAME;
-    frame_done = 0;
-    return_frame = 0;
+    frame_selection = {};
     screen_table = GameScreens();
 }
 

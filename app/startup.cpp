@@ -3,6 +3,8 @@
 #include "app/apphook.h"
 #include "core/controls.h"
 #include "app/dispatcher.h"
+#include "core/core_state.h"
+#include "play/play_state.h"
 #include "boss/bossfight.h"
 #include "core/sound.h"
 #include "core/options.h"
@@ -22,6 +24,13 @@ namespace kw {
 void ProgramEntry() { GameMain(); }
 
 void InstallGameHooks() { InstallBossFight(); }
+
+void ResetGameState() {
+    ResetCoreState();
+    ResetPlayState();
+    ResetDispatcherState();
+    InstallGameHooks();
+}
 
 void GameMain() {
     // The embedded assets first, then the platform's modules.

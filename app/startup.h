@@ -13,5 +13,8 @@ void GameMain();
 // fight's). Start-up does it first; a program that runs game code without
 // GameMain (the test program) does it once before any test.
 void InstallGameHooks();
+// The whole game's state back to what the program starts with, layer by
+// layer, with the hooks wired: every test starts from it.
+void ResetGameState();
 
 }  // namespace kw

@@ -8,11 +8,7 @@
 
 namespace kw {
 
-std::unique_ptr<vmcontrol> player_controls;
-std::unique_ptr<vmkeyboard> system_keys;
-int button_up = 0, button_down = 0, button_left = 0, button_right = 0, button_jump = 0, button_start = 0;
-int button_escape = 0;
-int input_blocked = 0;
+ControllerState controllers;
 
 // ---- vmcontrol ----------------------------------------------------------------
 
@@ -263,14 +259,6 @@ void FlushControls() {
     plat::FlushKeys();
     plat::FlushJoy();
     if (player_controls) player_controls->Update();
-}
-
-void ResetControlsState() {
-    player_controls.reset();
-    system_keys.reset();
-    button_up = button_down = button_left = button_right = button_jump = button_start = 0;
-    button_escape = 0;
-    input_blocked = 0;
 }
 
 }  // namespace kw

@@ -80,11 +80,28 @@ std::unique_ptr<vmcontrol> CreateKeyboardControl();
 std::unique_ptr<vmcontrol> CreateJoypadControl();
 
 // ---- game-level state -------------------------------------------------------
-extern std::unique_ptr<vmcontrol> player_controls;
-extern std::unique_ptr<vmkeyboard> system_keys;
-extern int button_up, button_down, button_left, button_right, button_jump, button_start;
-extern int button_escape;
-extern int input_blocked;
+// The controllers and their button ids, one value struct (`controllers = {}`
+// leaves no controller and input unblocked); the fields keep their names
+// through the references below.
+struct ControllerState {
+    std::unique_ptr<vmcontrol> player_controls;
+    std::unique_ptr<vmkeyboard> system_keys;
+    int button_up = 0, button_down = 0, button_left = 0, button_right = 0, button_jump = 0, button_start = 0;
+    int button_escape = 0;
+    int input_blocked = 0;  // while set, the game's input questions all answer 0
+};
+extern ControllerState controllers;
+
+inline std::unique_ptr<vmcontrol>& player_controls = controllers.player_controls;
+inline std::unique_ptr<vmkeyboard>& system_keys = controllers.system_keys;
+inline int& button_up = controllers.button_up;
+inline int& button_down = controllers.button_down;
+inline int& button_left = controllers.button_left;
+inline int& button_right = controllers.button_right;
+inline int& button_jump = controllers.button_jump;
+inline int& button_start = controllers.button_start;
+inline int& button_escape = controllers.button_escape;
+inline int& input_blocked = controllers.input_blocked;
 
 // Directions of DirectionPressed.
 constexpr int DIRECTION_ANY = 0, DIRECTION_UP = 1, DIRECTION_RIGHT = 2, DIRECTION_DOWN = 3, DIRECTION_LEFT = 4;
@@ -105,8 +122,5 @@ int EscapePressed();
 // Clears the platform's keyboard and joystick state and updates
 // player_controls once.
 void FlushControls();
-
-// Both controllers back to none and input unblocked (tests).
-void ResetControlsState();
 
 }  // namespace kw

@@ -4,9 +4,7 @@
 
 namespace kw {
 
-int frame_number = FIRST_FRAME;
-int frame_done = 0;
-int return_frame = 0;
+FrameSelection frame_selection;
 
 void RunScreen(GameScreen& screen) {
     screen.Enter();

@@ -30,9 +30,17 @@ constexpr int FRAME_COUNT = 16;  // frames 0..15
 constexpr int FIRST_FRAME = FRAME_LOGO;          // where the game starts
 constexpr int FIRST_RUN_FRAME = FRAME_CONTROLS;  // ... when "options.xml" did not exist
 
-extern int frame_number;  // the frame that the next pass runs
-extern int frame_done;    // set by a screen to leave its frame
-extern int return_frame;  // where the congratulations frame goes back to
+// Frame selection, one value struct; its fields keep their names through the
+// references below.
+struct FrameSelection {
+    int frame_number = FIRST_FRAME;  // the frame that the next pass runs
+    int frame_done = 0;              // set by a screen to leave its frame
+    int return_frame = 0;            // where the congratulations frame goes back to
+};
+extern FrameSelection frame_selection;
+inline int& frame_number = frame_selection.frame_number;
+inline int& frame_done = frame_selection.frame_done;
+inline int& return_frame = frame_selection.return_frame;
 
 // Hands over to `next`: writes frame_number and sets frame_done.
 inline void LeaveFrame(int next) {

@@ -20,13 +20,7 @@
 
 namespace kw {
 
-int fullscreen_option = 0;
-int controller_option = 0;
-int key_up = 38, key_down = 40, key_left = 37, key_right = 39, key_jump = 32, key_start = 13;
-int pad_jump = 0, pad_start = 1;
-int upjumpoption = 1;
-int controljumpoption = 1;
-int first_run = 0;
+OptionSettings options;
 
 const char* const CANNOT_SAVE_OPTIONS_QUESTION =
     "The option file \"Options.xml\" cannot be saved. It could be possibly due to limited hard drive space."
@@ -39,12 +33,13 @@ namespace {
 constexpr std::size_t MAX_OPTIONS_FILE_SIZE = 1 << 20;
 constexpr int HIGHEST_PAD_BUTTON = 16;
 
-struct OptionValues {
-    int fullscreen, controller, keys[6], pads[2], upjump, controljump;
-};
-
 const char* const kKeyElements[6] = {"up", "down", "left", "right", "jump", "start"};
 const char* const kPadElements[2] = {"jump", "start"};
+// The settings the file's <keyboard> and <joystick> elements hold, in order.
+int OptionSettings::* const kKeyFields[6] = {&OptionSettings::key_up,    &OptionSettings::key_down,
+                                             &OptionSettings::key_left,  &OptionSettings::key_right,
+                                             &OptionSettings::key_jump,  &OptionSettings::key_start};
+int OptionSettings::* const kPadFields[2] = {&OptionSettings::pad_jump, &OptionSettings::pad_start};
 
 bool NameIs(const xmlNode* node, const char* name) {
     return node && node->name && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
@@ -86,7 +81,7 @@ bool ReadNumberList(xmlNode* parent, const char* const* names, int count, std::v
     return true;
 }
 
-bool ReadOptionsDocument(xmlDoc* doc, OptionValues& v) {
+bool ReadOptionsDocument(xmlDoc* doc, OptionSettings& v) {
     xmlNode* root = xmlDocGetRootElement(doc);
     if (!NameIs(root, "options")) return false;
     std::vector<xmlNode*> kids = ElementChildren(root);
@@ -96,20 +91,20 @@ bool ReadOptionsDocument(xmlDoc* doc, OptionValues& v) {
     for (int i = 0; i < 6; ++i)
         if (!NameIs(kids[i], kOrder[i])) return false;
 
-    if (!ReadFlag(kids[0], v.fullscreen) || !ReadFlag(kids[1], v.controller)) return false;
+    if (!ReadFlag(kids[0], v.fullscreen_option) || !ReadFlag(kids[1], v.controller_option)) return false;
 
     std::vector<std::string> texts;
     if (!ReadNumberList(kids[2], kKeyElements, 6, texts)) return false;
     for (int i = 0; i < 6; ++i) {
         int code = TextToInt(texts[i]);
-        v.keys[i] = KeyName(code).empty() ? 0 : code;
+        v.*kKeyFields[i] = KeyName(code).empty() ? 0 : code;
     }
     if (!ReadNumberList(kids[3], kPadElements, 2, texts)) return false;
     for (int i = 0; i < 2; ++i) {
         int button = TextToInt(texts[i]);
-        v.pads[i] = button >= 0 && button <= HIGHEST_PAD_BUTTON ? button : 0;
+        v.*kPadFields[i] = button >= 0 && button <= HIGHEST_PAD_BUTTON ? button : 0;
     }
-    return ReadFlag(kids[4], v.upjump) && ReadFlag(kids[5], v.controljump);
+    return ReadFlag(kids[4], v.upjumpoption) && ReadFlag(kids[5], v.controljumpoption);
 }
 
 void AddNumber(xmlNode* parent, const char* name, int value) {
@@ -136,24 +131,14 @@ int LoadOptions() {
     xmlDoc* doc = xmlReadMemory(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), nullptr,
                                 nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET);
     if (!doc) return 0;
-    OptionValues v{};
+    // Read into a copy, so that a file refused halfway changes nothing.
+    OptionSettings v = options;
     // The game never writes a document type; one that declares entities
     // could make reading the text expand without end.
     const bool ok = !doc->intSubset && !doc->extSubset && ReadOptionsDocument(doc, v);
     xmlFreeDoc(doc);
     if (!ok) return 0;
-    fullscreen_option = v.fullscreen;
-    controller_option = v.controller;
-    key_up = v.keys[0];
-    key_down = v.keys[1];
-    key_left = v.keys[2];
-    key_right = v.keys[3];
-    key_jump = v.keys[4];
-    key_start = v.keys[5];
-    pad_jump = v.pads[0];
-    pad_start = v.pads[1];
-    upjumpoption = v.upjump;
-    controljumpoption = v.controljump;
+    options = v;
     return 1;
 }
 
@@ -165,11 +150,9 @@ int SaveOptions() {
     AddNumber(root, "resolution", fullscreen_option);
     AddNumber(root, "control", controller_option);
     xmlNode* keyboard = xmlNewChild(root, nullptr, reinterpret_cast<const xmlChar*>("keyboard"), nullptr);
-    const int keys[6] = {key_up, key_down, key_left, key_right, key_jump, key_start};
-    for (int i = 0; i < 6; ++i) AddNumber(keyboard, kKeyElements[i], keys[i]);
+    for (int i = 0; i < 6; ++i) AddNumber(keyboard, kKeyElements[i], options.*kKeyFields[i]);
     xmlNode* joystick = xmlNewChild(root, nullptr, reinterpret_cast<const xmlChar*>("joystick"), nullptr);
-    AddNumber(joystick, kPadElements[0], pad_jump);
-    AddNumber(joystick, kPadElements[1], pad_start);
+    for (int i = 0; i < 2; ++i) AddNumber(joystick, kPadElements[i], options.*kPadFields[i]);
     AddNumber(root, "upjumpoption", upjumpoption);
     AddNumber(root, "controljumpoption", controljumpoption);
 
@@ -261,22 +244,6 @@ void InitOptionsUnit() {
         controller_option = 0;
         SaveOptions();
     }
-}
-
-void ResetOptionsState() {
-    fullscreen_option = 0;
-    controller_option = 0;
-    key_up = 38;
-    key_down = 40;
-    key_left = 37;
-    key_right = 39;
-    key_jump = 32;
-    key_start = 13;
-    pad_jump = 0;
-    pad_start = 1;
-    upjumpoption = 1;
-    controljumpoption = 1;
-    first_run = 0;
 }
 
 }  // namespace kw

@@ -7,13 +7,34 @@
 
 namespace kw {
 
-extern int fullscreen_option;   // 0 window, 1 full screen
-extern int controller_option;   // 0 keyboard, 1 gamepad
-extern int key_up, key_down, key_left, key_right, key_jump, key_start;  // virtual-key codes
-extern int pad_jump, pad_start;  // gamepad buttons 0..16
-extern int upjumpoption;         // the up button also jumps
-extern int controljumpoption;    // releasing jump cuts the rise
-extern int first_run;            // "options.xml" did not open at start-up
+// The settings in memory, with their defaults written once, here. Each
+// field keeps its name through the references below; `options = {}` is the
+// defaults.
+struct OptionSettings {
+    int fullscreen_option = 0;  // 0 window, 1 full screen
+    int controller_option = 0;  // 0 keyboard, 1 gamepad
+    // Virtual-key codes: the arrows, Space and Enter.
+    int key_up = 38, key_down = 40, key_left = 37, key_right = 39, key_jump = 32, key_start = 13;
+    int pad_jump = 0, pad_start = 1;  // gamepad buttons 0..16
+    int upjumpoption = 1;             // the up button also jumps
+    int controljumpoption = 1;        // releasing jump cuts the rise
+    int first_run = 0;                // "options.xml" did not open at start-up
+};
+extern OptionSettings options;
+
+inline int& fullscreen_option = options.fullscreen_option;
+inline int& controller_option = options.controller_option;
+inline int& key_up = options.key_up;
+inline int& key_down = options.key_down;
+inline int& key_left = options.key_left;
+inline int& key_right = options.key_right;
+inline int& key_jump = options.key_jump;
+inline int& key_start = options.key_start;
+inline int& pad_jump = options.pad_jump;
+inline int& pad_start = options.pad_start;
+inline int& upjumpoption = options.upjumpoption;
+inline int& controljumpoption = options.controljumpoption;
+inline int& first_run = options.first_run;
 
 constexpr const char* OPTIONS_FILE_NAME = "options.xml";
 constexpr const char* WINDOW_TITLE = "Kip Wren (V 1.0)";
@@ -41,7 +62,5 @@ int FileReadable(const std::string& path);
 // Asks whether to go on without saved settings; Cancel ends the program.
 void ConfirmContinueWithoutSaving();
 
-// The twelve settings back to their defaults and first_run cleared (tests).
-void ResetOptionsState();
 
 }  // namespace kw

@@ -1,4 +1,5 @@
 #include "core/power.h"
+#include "core/core_state.h"
 
 #include <climits>
 #include <cmath>
@@ -47,6 +48,7 @@ void RestorePowerSaving() { SuppressPowerSaving(0, 0, 0, 0); }
 
 void DrawScoreChange(int old_value, int new_value, int x, int y) {
     const std::int64_t diff = std::int64_t(new_value) - old_value;
+    DrawStateScope restore;
     if (diff > 0) {
         plat::SetColor(0, 255, 0);
         if (large_font) large_font->draw("+" + std::to_string(diff), x, y);
@@ -54,7 +56,6 @@ void DrawScoreChange(int old_value, int new_value, int x, int y) {
         plat::SetColor(255, 0, 0);
         if (large_font) large_font->draw("-" + std::to_string(-diff), x, y);
     }
-    plat::SetColor(255, 255, 255);
 }
 
 std::string ChooseString(const std::string& first, const std::string& second, int choice) {

@@ -39,7 +39,4 @@ void ShuffleInts(std::span<int> values);
 // weights are 0 or there are none.
 int WeightedPick(std::span<const int> weights);
 
-// The power guard back to its start (tests).
-void ResetPowerState();
-
 }  // namespace kw

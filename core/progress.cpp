@@ -9,51 +9,23 @@
 
 namespace kw {
 
-int current_world = 0;
-int current_level = 0;
-int play_mode = PLAY_WORLD_RUN;
-int retries = 0;
+ProgressState progress;
 
-int score = 0;
-int peak_score = 0;
-int start_score = 0;
-int level_file_score = 0;
-int shown_best_score = 0;
-int shown_best_score_level = 0;
-int level_start_best_score = 0;
-int level_start_best_score_level = 0;
-int current_total = 0;
-int run_level_scores[10] = {};
-int level_score_gain = 0;
-int best_score_gain = 0;
-int best_total_gain = 0;
-
-int best_scores[17] = {};
-int best_score_levels[15] = {};
-int best_totals[15] = {};
-int level_scores[15][10] = {};
-std::string level_names[15][10];
-int worlds_cleared = 0;
-int file_slot = 0;
-std::string player_name;
-int progress_saved = 0;
-int new_world_flag = 0;
-
-const int default_best_scores[17] = {80000,  90000,  110000, 110000, 135000, 110000, 245000, 120000, 70000,
+const int default_best_scores[RECORD_SLOTS] = {80000,  90000,  110000, 110000, 135000, 110000, 245000, 120000, 70000,
                                      95000,  50000,  55000,  50000,  30000,  240000, 200000, 500000};
-const int default_best_totals[15] = {400000, 500000, 600000, 550000, 660000, 540000, 940000, 720000,
+const int default_best_totals[WORLD_COUNT] = {400000, 500000, 600000, 550000, 660000, 540000, 940000, 720000,
                                      450000, 340000, 175000, 350000, 320000, 85000,  340000};
-const char* const world_names[15] = {"SNOWY",  "FIELD",     "JUNGLE",      "INDUSTRIAL", "MEADOW",
+const char* const world_names[WORLD_COUNT] = {"SNOWY",  "FIELD",     "JUNGLE",      "INDUSTRIAL", "MEADOW",
                                      "ORBIT",  "INFERNO",   "ODYSSEY",     "TECHNO",     "DESERT",
                                      "MEGATONIS", "CRYSTALLINE", "DUSTY",  "CORAL",      "DUVIDUR"};
 
 void SetDefaultRecords() {
     level_score_gain = best_score_gain = best_total_gain = 0;
-    for (int i = 0; i < 17; ++i) best_scores[i] = default_best_scores[i];
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < RECORD_SLOTS; ++i) best_scores[i] = default_best_scores[i];
+    for (int i = 0; i < WORLD_COUNT; ++i) {
         best_totals[i] = default_best_totals[i];
         best_score_levels[i] = 0;
-        for (int j = 0; j < 10; ++j) {
+        for (int j = 0; j < LEVELS_PER_WORLD; ++j) {
             level_scores[i][j] = 0;
             level_names[i][j].clear();
         }
@@ -65,7 +37,7 @@ void SetDefaultRecords() {
 
 void FreshStart() {
     effect_list.Clear();
-    frame_number = 0;
+    frame_number = FRAME_TITLE;
     score = peak_score = 0;
     current_level = current_world = 0;
     worlds_cleared = 0;
@@ -95,42 +67,20 @@ void LoadSaveSlot(SaveFileReader reader) {
     const int slot = file_slot < 0 ? 0 : (file_slot >= SAVE_SLOTS ? SAVE_SLOTS - 1 : file_slot);
     player_name = t->names[slot];
     worlds_cleared = t->worlds[slot];
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < RECORD_SLOTS; ++i) {
         const int stored = t->best_scores[slot][i];
         best_scores[i] = stored < default_best_scores[i] ? default_best_scores[i] : stored;
-        if (i >= 15) continue;
+        if (i >= WORLD_COUNT) continue;
         best_score_levels[i] = t->best_score_levels[slot][i];
         const int total = t->best_totals[slot][i];
         best_totals[i] = total < default_best_totals[i] ? default_best_totals[i] : total;
-        for (int j = 0; j < 10; ++j) {
+        for (int j = 0; j < LEVELS_PER_WORLD; ++j) {
             level_scores[i][j] = t->level_scores[slot][i][j];
             level_names[i][j] = t->level_names[slot][i][j];
         }
     }
     progress_saved = 1;
-    frame_number = 9;
-}
-
-void ResetProgressState() {
-    current_world = current_level = play_mode = retries = 0;
-    score = peak_score = start_score = level_file_score = 0;
-    shown_best_score = shown_best_score_level = 0;
-    level_start_best_score = level_start_best_score_level = 0;
-    current_total = 0;
-    for (int& v : run_level_scores) v = 0;
-    level_score_gain = best_score_gain = best_total_gain = 0;
-    for (int& v : best_scores) v = 0;
-    for (int& v : best_score_levels) v = 0;
-    for (int& v : best_totals) v = 0;
-    for (auto& w : level_scores)
-        for (int& v : w) v = 0;
-    for (auto& w : level_names)
-        for (auto& n : w) n.clear();
-    worlds_cleared = 0;
-    file_slot = 0;
-    player_name.clear();
-    progress_saved = 0;
-    new_world_flag = 0;
+    frame_number = FRAME_HUB;
 }
 
 }  // namespace kw

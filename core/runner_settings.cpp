@@ -1,4 +1,5 @@
 #include "core/runner_settings.h"
+#include "core/core_state.h"
 
 namespace kw {
 

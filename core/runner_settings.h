@@ -38,7 +38,4 @@ void SetLevelLoadedHook(std::function<void()> hook);
 void SetBeforeDispatcherHook(std::function<void()> hook);
 void BeforeDispatcher();
 
-// Everything above back to the game's defaults (tests).
-void ResetRunnerSettings();
-
 }  // namespace kw

@@ -4,17 +4,19 @@
 
 #include <string>
 
+#include "core/dimensions.h"
+
 namespace kw {
 
 constexpr int SAVE_SLOTS = 3;
 
 using SaveNames = std::string[SAVE_SLOTS];
 using SaveHighestWorlds = int[SAVE_SLOTS];
-using SaveLevelScores = int[SAVE_SLOTS][15][10];
-using SaveLevelNames = std::string[SAVE_SLOTS][15][10];
-using SaveBestScores = int[SAVE_SLOTS][17];
-using SaveBestScoreLevels = int[SAVE_SLOTS][15];
-using SaveBestTotals = int[SAVE_SLOTS][15];
+using SaveLevelScores = int[SAVE_SLOTS][WORLD_COUNT][LEVELS_PER_WORLD];
+using SaveLevelNames = std::string[SAVE_SLOTS][WORLD_COUNT][LEVELS_PER_WORLD];
+using SaveBestScores = int[SAVE_SLOTS][RECORD_SLOTS];
+using SaveBestScoreLevels = int[SAVE_SLOTS][WORLD_COUNT];
+using SaveBestTotals = int[SAVE_SLOTS][WORLD_COUNT];
 
 // The reader's shape, so that the load of frame 8 can be given another.
 using SaveFileReader = int (*)(SaveNames&, SaveHighestWorlds&, SaveLevelScores&, SaveLevelNames&,

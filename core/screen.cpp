@@ -1,4 +1,5 @@
 #include "core/screen.h"
+#include "core/core_state.h"
 
 #include "core/options.h"
 #include "platform/assets.h"
@@ -97,6 +98,19 @@ void ApplyCenteredViewport(int x, int y, int w, int h) {
 
 void ApplyCenteredOrigin(int x, int y) {
     plat::SetOrigin(float(x + screen_x_offset), float(y + screen_y_offset));
+}
+
+DrawStateScope::DrawStateScope() : line_width_(plat::GetLineWidth()) {}
+
+DrawStateScope::~DrawStateScope() {
+    plat::SetColor(255, 255, 255);
+    plat::SetAlpha(1.0f);
+    plat::SetScale(1, 1);
+    plat::SetRotation(0);
+    plat::SetHandle(0, 0);
+    ApplyCenteredOrigin(0, 0);
+    ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+    plat::SetLineWidth(line_width_);
 }
 
 std::array<BarRect, 4> ScreenBars(int sx, int sy, int w, int h) {

@@ -65,6 +65,21 @@ void SetupGraphics();
 void UpdateScreenOffsets();
 void ApplyCenteredViewport(int x, int y, int w, int h);
 void ApplyCenteredOrigin(int x, int y);
+
+// Puts the drawing state back, as the scope ends, to what every drawer leaves
+// behind: white, alpha 1, scale 1, rotation 0, handle 0, the centred origin,
+// the viewport on the 640 x 480 game area and the line width it found. A
+// drawer that tints, fades, turns or clips opens one and draws freely.
+class DrawStateScope {
+public:
+    DrawStateScope();
+    ~DrawStateScope();
+    DrawStateScope(const DrawStateScope&) = delete;
+    DrawStateScope& operator=(const DrawStateScope&) = delete;
+
+private:
+    float line_width_;
+};
 // Ends the picture: black bars around the centred area, present (which runs
 // AppHook once), clear, viewport back on the 640 x 480 area; colour white and
 // alpha 1 afterwards.
@@ -89,8 +104,5 @@ void SetColorRGB(int color);
 // The panel pictures, loaded on first use.
 extern plat::Image panel_tile_image;
 extern plat::Image panel_border_image;
-
-// Fonts, panel pictures and offsets back to none (tests).
-void ResetScreenState();
 
 }  // namespace kw

@@ -1,4 +1,5 @@
 #include "core/sound.h"
+#include "core/core_state.h"
 
 #include <cstdio>
 #include <set>

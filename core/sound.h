@@ -12,7 +12,7 @@
 // steps.
 //
 // `music` is a std::unique_ptr<BGM>: use it as kw::music->... . It is empty
-// until InitSoundUnit (start-up) or ResetSoundState (tests) creates it.
+// until InitSoundUnit (start-up) or ResetCoreState creates it.
 #pragma once
 
 #include <memory>
@@ -55,9 +55,6 @@ void InitAudioDriver();
 // Start-up of the sound unit: audio driver, the music player (its channel is
 // reserved before the effects'), the empty sound_list, then SoundFX::Setup.
 void InitSoundUnit();
-// Tests: a fresh music player and an empty sound_list (no driver change, no
-// effects loaded).
-void ResetSoundState();
 
 class BGM {
 public:

@@ -39,10 +39,10 @@ const char* RightAligned(int value, int width, char* out) {
     return out;
 }
 
-ScoreBarLook ScoreBarFor(int score, int peak) {
+ScoreBarLook ScoreBarFor(int value, int peak) {
     ScoreBarLook look;
     if (peak == 0) return look;  // no reference: empty and red, no sound
-    const double r = double(score) / double(peak);
+    const double r = double(value) / double(peak);
     if (!std::isfinite(r)) return look;
     look.low = !(r > 0.25);
     look.beep = look.low && r > 0;

@@ -30,7 +30,7 @@ struct ScoreBarLook {
     bool low = true;   // a quarter of the peak or less
     bool beep = false; // the score lies in (0, a quarter]: the warning sound's range
 };
-ScoreBarLook ScoreBarFor(int score, int peak);
+ScoreBarLook ScoreBarFor(int value, int peak);
 
 // The bars, texts, time and score bar of one frame, drawn in the current
 // colour (red after the hero's death). Plays the low-score warning once each

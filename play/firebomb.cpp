@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/screen.h"
 #include "core/sound.h"
 #include "platform/draw.h"
 #include "platform/system.h"
@@ -101,8 +102,10 @@ int BoomEffect::Create(int x, int y) {
     return 0;
 }
 
-int BoomEffect::Update(const plat::LinkPtr& link) {
-    const int c = ++counter;
+// The rings and sparks of frame c, from white through yellow and orange to
+// dark red, fading out.
+void BoomEffect::DrawRings(int c) const {
+    DrawStateScope restore;
     plat::SetAlpha(float(30 - c) / 30.0f);
     switch ((c - 1) / 5) {
     case 1: plat::SetColor(255, 255, 128); break;
@@ -121,8 +124,11 @@ int BoomEffect::Update(const plat::LinkPtr& link) {
         const double d = 45.0 * i;
         plat::DrawOval(float(x - 5 + c * SinDeg(d)), float(y - 5 - c * CosDeg(d)), 16, 16);
     }
-    plat::SetAlpha(1.0f);
-    plat::SetColor(255, 255, 255);
+}
+
+int BoomEffect::Update(const plat::LinkPtr& link) {
+    const int c = ++counter;
+    DrawRings(c);
     if (c > LAST_COUNT) RemoveThrough(link);
     return 0;
 }

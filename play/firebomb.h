@@ -55,6 +55,9 @@ public:
 
     int Update(const plat::LinkPtr& link) override;
     static int Create(int x, int y);
+
+private:
+    void DrawRings(int c) const;
 };
 
 }  // namespace kw

@@ -549,6 +549,7 @@ void player::StepTimers() {
 
 void player::Draw() {
     if (!kipwren_stand) LoadImages();
+    DrawStateScope restore;
     switch (picture) {
     case HeroPicture::Stand: character = kipwren_stand; break;
     case HeroPicture::Walk: character = kipwren_walk; break;
@@ -561,7 +562,6 @@ void player::Draw() {
         if (invincibility_counter >= 0) {
             plat::SetColor(255, 128, 128);
         } else {
-            plat::SetColor(255, 255, 255);
             plat::SetAlpha(0.5f);
             plat::DrawOval(float(x - 8), float(y - 8), 32, 32);
             plat::SetAlpha(1.0f);
@@ -576,10 +576,6 @@ void player::Draw() {
         ApplyCenteredOrigin(16, 0);
     }
     DrawImageFrame(character, float(x), float(y), picture_frame);
-    // The drawing state back as it was.
-    plat::SetScale(1, 1);
-    ApplyCenteredOrigin(0, 0);
-    plat::SetColor(255, 255, 255);
 }
 
 int player::Update() {

@@ -36,8 +36,6 @@ namespace kw {
 
 LevelPlayState level_play;
 
-void ResetLevelPlayState() { level_play = LevelPlayState{}; }
-
 bool IsBossFightLevel() { return current_world == BOSS_WORLD && current_level == BOSS_LEVEL; }
 
 namespace {
@@ -439,9 +437,8 @@ public:
     }
     void Frame() override { LevelFrame(level_play, attempt_); }
     void Leave() override {
-        // The level's objects go with the frame; the next screen starts clean.
-        ApplyCenteredOrigin(0, 0);
-        plat::SetColor(255, 255, 255);
+        // The level's tint and shake go with the frame; the next screen starts clean.
+        DrawStateScope restore;
     }
 
 private:

@@ -43,7 +43,4 @@ std::unique_ptr<GameScreen> MakeLevelPlayScreen();
 // Runs frame 1 until frame_done is set (its screen, made and run at once).
 void PlayLevel();
 
-// The state above back to its start (tests).
-void ResetLevelPlayState();
-
 }  // namespace kw

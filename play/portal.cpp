@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/screen.h"
 #include "core/controls.h"
 #include "core/progress.h"
 #include "platform/draw.h"
@@ -65,6 +66,7 @@ void portal::Step(const plat::LinkPtr& link) {
 }
 
 void portal::Draw() {
+    DrawStateScope restore;
     // The opening.
     if (current_world == 6 || current_world == 14)
         plat::SetColor(255, 255, 255);
@@ -86,7 +88,6 @@ void portal::Draw() {
     if (delayer < 4) {
         plat::SetAlpha(0.8f);
         plat::DrawOval(float(x - 20), float(y - 20), 40, 40);
-        plat::SetAlpha(1.0f);
     }
 }
 

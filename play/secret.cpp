@@ -57,11 +57,10 @@ int fader::Create() {
 
 int fader::Update(const plat::LinkPtr&) {
     if (alphaCounter < 0.75f) alphaCounter += 0.02f;
+    DrawStateScope restore;
     plat::SetColor(0, 0, 0);
     plat::SetAlpha(alphaCounter);
     plat::DrawRect(0, 0, float(GAME_WIDTH), float(GAME_HEIGHT));
-    plat::SetAlpha(1.0f);
-    plat::SetColor(255, 255, 255);
     return 0;
 }
 
@@ -126,6 +125,7 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
     }
 
     if (draw) {
+        DrawStateScope restore;
         ApplyCenteredViewport(cx, cy, cw, ch);
         // A dark blue veil over the whole screen.
         plat::SetColor(0, 0, 63);
@@ -149,10 +149,6 @@ void TeleportPortal::Advance(const plat::LinkPtr& link, bool draw) {
                 plat::DrawLine(fx - d, fy + d, fx - d, fy - d - w / 2);
             }
         }
-        // The drawing state back as it was.
-        plat::SetLineWidth(1);
-        plat::SetColor(255, 255, 255);
-        ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
     }
 
     // The counter; the room is loaded at 199, the hero made at 469.

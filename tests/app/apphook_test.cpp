@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/startup.h"
 #include "app/apphook.h"
 #include "core/controls.h"
 #include "core/options.h"
@@ -33,16 +34,13 @@ protected:
         plat::InitBackend();
         ASSERT_TRUE(plat::OpenDisplay(640, 480, 0, 60));
         plat::backend::ResetInputState();
-        kw::ResetOptionsState();
-        kw::ResetControlsState();
-        kw::ResetSoundState();
+        kw::ResetGameState();
         kw::CreateSystemKeys();
         kw::SetupControls(0);
     }
     void TearDown() override {
         plat::backend::ResetInputState();
-        kw::ResetControlsState();
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         plat::CloseDisplay();
         plat::internal::UseVirtualClock(false);
     }
@@ -139,7 +137,7 @@ TEST_F(AppHookTest, TheSuspensionSilencesTheEffectsForGoodAndHoldsTheMusic) {
     EXPECT_FALSE(ai::ChannelPaused(kw::music->musicChannel));
     EXPECT_EQ(ai::ChannelPosition(kw::music->musicChannel), song_at);
     EXPECT_TRUE(ai::ChannelPaused(fx->channel));
-    kw::ResetSoundState();
+    kw::ResetGameState();
 }
 
 TEST_F(AppHookTest, ACloseRequestWhileSuspendedEndsTheWait) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/startup.h"
 #include "core/controls.h"
 #include "app/dispatcher.h"
 #include "screens/savefile.h"
@@ -24,16 +25,13 @@ class Marker : public plat::Object {};
 class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetDispatcherState();
-        kw::ResetProgressState();
-        kw::ResetSoundState();
+        kw::ResetGameState();
         kw::effect_list.Clear();
         // No screen of the game runs here unless a test puts one in.
         kw::screen_table = kw::ScreenTable{};
     }
     void TearDown() override {
-        kw::ResetDispatcherState();
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::effect_list.Clear();
         kw::input_blocked = 0;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/controls.h"
 #include "core/options.h"
 #include "platform/display_backend.h"
@@ -18,13 +19,11 @@ protected:
     void SetUp() override {
         plat::internal::UseVirtualClock(true);
         plat::backend::ResetInputState();
-        kw::ResetOptionsState();
-        kw::ResetControlsState();
+        kw::ResetGameState();
         kw::CreateSystemKeys();
     }
     void TearDown() override {
-        kw::ResetControlsState();
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         plat::backend::ResetInputState();
         plat::internal::UseVirtualClock(false);
     }

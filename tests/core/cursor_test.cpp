@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/controls.h"
 #include "core/sound.h"
 #include "platform/assets.h"
@@ -28,7 +29,7 @@ class MenuCursor : public kwtest::EffectTest {
 protected:
     void SetUp() override {
         EffectTest::SetUp();
-        kw::ResetControlsState();
+        kw::ResetGameState();
         auto pad = std::make_unique<HeldDirections>();
         pad_ = pad.get();
         kw::player_controls = std::move(pad);
@@ -39,7 +40,7 @@ protected:
         kw::button_jump = kw::button_start = 9;
     }
     void TearDown() override {
-        kw::ResetControlsState();
+        kw::ResetGameState();
         EffectTest::TearDown();
     }
     // One frame of a menu that moves down on down and up on up.
@@ -98,7 +99,7 @@ protected:
         kw::InitSoundUnit();
     }
     void TearDown() override {
-        kw::ResetSoundState();
+        kw::ResetGameState();
         MenuCursor::TearDown();
     }
     static bool MoveSoundPlaying() {

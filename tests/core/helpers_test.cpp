@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/power.h"
 #include "core/screen.h"
 #include "platform/draw.h"
@@ -132,9 +133,9 @@ TEST_F(ScoreChange, GainsInGreenLossesInRedAndWhiteAfterwards) {
 
 class PowerGuard : public ::testing::Test {
 protected:
-    void SetUp() override { kw::ResetPowerState(); }
+    void SetUp() override { kw::ResetGameState(); }
     void TearDown() override {
-        kw::ResetPowerState();
+        kw::ResetGameState();
         plat::SetPowerFlags(plat::PowerFlags{});
     }
 };

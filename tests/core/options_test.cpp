@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup.h"
 #include "core/options.h"
 #include "core/screen.h"
 #include "platform/assets.h"
@@ -38,11 +39,11 @@ std::string OptionsXml(const std::string& resolution = "0", const std::string& u
 class OptionsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         plat::SetDataDir(dir_.path());
     }
     void TearDown() override {
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         plat::internal::SetMessageBoxHandlers({});
     }
     std::string Path() const { return dir_.path() + "/options.xml"; }
@@ -169,7 +170,7 @@ TEST_F(OptionsFile, SavedSettingsLoadBackAndFollowTheFileFormat) {
                         "<controljumpoption>0</controljumpoption></options>"),
               std::string::npos)
         << text;
-    kw::ResetOptionsState();
+    kw::ResetGameState();
     ASSERT_EQ(kw::LoadOptions(), 1);
     EXPECT_EQ(kw::fullscreen_option, 1);
     EXPECT_EQ(kw::controller_option, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/screen.h"
 #include "platform/assets.h"
 #include "platform/display.h"
@@ -58,7 +59,7 @@ protected:
         kw::screen_x_offset = kw::screen_y_offset = 0;
     }
     void TearDown() override {
-        kw::ResetScreenState();
+        kw::ResetGameState();
         plat::ResetDrawState();
     }
     static plat::Pixel At(int x, int y) { return plat::Screen().At(x, y); }
@@ -216,7 +217,7 @@ protected:
     void TearDown() override {
         plat::CloseDisplay();
         plat::ResetDrawState();
-        kw::ResetScreenState();
+        kw::ResetGameState();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/startup.h"
 #include "core/sound.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -21,7 +22,7 @@ protected:
         plat::RegisterBuiltInAssets();
         kw::InitSoundUnit();
     }
-    void TearDown() override { kw::ResetSoundState(); }
+    void TearDown() override { kw::ResetGameState(); }
 
     static kw::SoundFX& Fx(int n) {
         auto o = kw::sound_list.ValueAtIndex(n - 1);

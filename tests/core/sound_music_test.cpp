@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/progress.h"
 #include "core/sound.h"
 #include "platform/audio.h"
@@ -32,9 +33,9 @@ protected:
         // The game's own names, for the playlists (built-in songs, where the
         // build already registered them, keep their place).
         for (const char* n : {"titleI.ogg", "titleL.ogg", "levelclearI.ogg"}) Register(n, jingle);
-        kw::ResetSoundState();
+        kw::ResetGameState();
     }
-    void TearDown() override { kw::ResetSoundState(); }
+    void TearDown() override { kw::ResetGameState(); }
 
     static void Register(const std::string& name, const std::vector<unsigned char>& bytes) {
         plat::RegisterAsset(name, bytes.data(), bytes.size());
@@ -243,7 +244,7 @@ TEST_F(Music, WorldTunesFollowTheWorldAndTheFinalWorldsLevel) {
         {15, 11, 2, "world15_BI.ogg", "world15_BL.ogg"},
     };
     for (const Case& c : cases) {
-        kw::ResetSoundState();
+        kw::ResetGameState();
         kw::current_level = c.level;
         kw::WorldMusic(c.world);
         SCOPED_TRACE("world " + std::to_string(c.world) + " level " + std::to_string(c.level));
@@ -287,7 +288,7 @@ TEST_F(Music, PlaylistsFillTheirSlotsAndOnlyTitleAndWorldCompleteSelect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kw::ResetSoundState();
+        kw::ResetGameState();
         kw::music->index = 7;  // each playlist starts over from slot 0
         const plat::Channel before = kw::music->musicChannel;
         c.build();
@@ -298,7 +299,7 @@ TEST_F(Music, PlaylistsFillTheirSlotsAndOnlyTitleAndWorldCompleteSelect) {
         }
         EXPECT_EQ(kw::music->musicChannel != before, c.selects) << "only a selection takes a new channel";
     }
-    kw::ResetSoundState();
+    kw::ResetGameState();
     kw::EndingMusic();
     EXPECT_EQ(kw::music->musiclist2[1], "kw ending2 L.ogg");
 }

@@ -2,6 +2,7 @@
 // (exit, secret portal, power item), and hurt and protection.
 #include <functional>
 
+#include "app/startup.h"
 #include "play/glitter.h"
 #include "play/hero_support.h"
 #include "play/levelclear.h"
@@ -189,9 +190,7 @@ TEST_F(HeroItems, TheSecretPortalStartsTheTeleportAtItsCentre) {
 TEST_F(HeroItems, ThePowerItemEndsTheLevelByPlayMode) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE("play mode " + std::to_string(mode));
-        kw::effect_list.Clear();
-        kw::ResetSoundState();
-        Room();
+        Fresh();
         kw::play_mode = mode;
         kw::score = 1000;
         Put(COL, ROW, "I");
@@ -241,9 +240,7 @@ TEST_F(HeroItems, TheWaysOutTuneTheMusicCloseTheHurryUpBandAndPlaceTheirEffects)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " in play mode " + std::to_string(c.mode));
-        kw::effect_list.Clear();
-        kw::ResetSoundState();
-        Room();
+        Fresh();
         kw::play_mode = c.mode;
         kw::music->musicPlayType[1] = kw::BGM::BGM_INTROLOOPING;
         kw::music->musicPlayType[5] = kw::BGM::BGM_INTRO_LOOPABLE;

@@ -1,6 +1,7 @@
 // The hero's movement: jump heights and times in every gravity, the jump
 // cut and its options, walking and walls, the ceiling-corner assist,
 // conveyors and the stun.
+#include "app/startup.h"
 #include "platform/display_backend.h"
 #include "platform/input.h"
 #include "platform/internal.h"
@@ -431,7 +432,7 @@ protected:
         kw::SetupControls(0);
     }
     void TearDown() override {
-        kw::ResetControlsState();
+        kw::ResetGameState();
         plat::backend::ResetInputState();
         plat::internal::UseVirtualClock(false);
         HeroTest::TearDown();

@@ -2,6 +2,7 @@
 // blocks he hits, and every tile he touches.
 #include <set>
 
+#include "app/startup.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
@@ -20,7 +21,7 @@ protected:
         kw::InitSoundUnit();
     }
     void TearDown() override {
-        kw::ResetSoundState();
+        kw::ResetGameState();
         HeroTest::TearDown();
     }
     // The effects playing now (started and not stopped).

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "core/controls.h"
 #include "core/options.h"
 #include "core/progress.h"
@@ -31,25 +32,20 @@ protected:
     void SetUp() override {
         plat::ResizeScreen(640, 480);
         plat::ResetDrawState();
-        kw::screen_x_offset = 0;
-        kw::screen_y_offset = 0;
-        kw::effect_list.Clear();
-        kw::ResetProgressState();
-        kw::ResetOptionsState();
-        kw::ResetControlsState();
-        kw::ResetSoundState();
+        Fresh();
+    }
+    void TearDown() override {
+        kw::ResetGameState();
+        plat::ResetDrawState();
+    }
+    // The game's state from its start, with the hero's world and level 1, a
+    // score of 1000 and the empty room.
+    static void Fresh() {
+        kw::ResetGameState();
         kw::current_world = 1;
         kw::current_level = 1;
         kw::score = 1000;
         Room();
-    }
-    void TearDown() override {
-        kw::effect_list.Clear();
-        kw::ClearLevelGrid();
-        kw::ResetProgressState();
-        kw::ResetOptionsState();
-        kw::ResetControlsState();
-        plat::ResetDrawState();
     }
 
     // The border walls of a level around an empty field; rows 0-2 empty text.

@@ -1,5 +1,6 @@
 // The level-clear banner: its spin, the score it records in each play mode,
 // the records a single level raises, and the result panel's choices.
+#include "app/startup.h"
 #include "core/runner_settings.h"
 #include "play/glitter.h"
 #include "play/levelclear.h"
@@ -14,7 +15,6 @@ class LevelClear : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        kw::ResetRunnerSettings();
         kw::current_world = 2;
         kw::current_level = 3;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/progress.h"
 #include "core/runner_settings.h"
 #include "platform/assets.h"
@@ -42,15 +43,13 @@ struct FixtureLevel {
 class LevelFileReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetProgressState();
-        kw::ResetRunnerSettings();
+        kw::ResetGameState();
         kw::ClearLevelGrid();
         kw::current_world = 1;
         kw::current_level = 1;
     }
     void TearDown() override {
-        kw::ResetRunnerSettings();
-        kw::ResetProgressState();
+        kw::ResetGameState();
     }
 
     // Writes a level file with the given lines (CR LF ends) and points the

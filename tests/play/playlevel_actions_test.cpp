@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "app/dispatcher.h"
 #include "core/progress.h"
 #include "core/sound.h"
@@ -19,10 +20,8 @@ namespace {
 class EndOfLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::SetDefaultRecords();
-        kw::ResetDispatcherState();
-        kw::ResetSoundState();
         kw::effect_list.Clear();
         kw::levelblackout_action_hook = nullptr;
         kw::frame_number = 1;
@@ -43,8 +42,7 @@ protected:
     }
     void TearDown() override {
         kw::effect_list.Clear();
-        kw::ResetProgressState();
-        kw::ResetDispatcherState();
+        kw::ResetGameState();
     }
     struct Dummy : kw::eyecandy {
         int Update(const plat::LinkPtr&) override { return 0; }

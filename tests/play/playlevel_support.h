@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/controls.h"
 #include "app/dispatcher.h"
 #include "core/progress.h"
@@ -48,19 +49,12 @@ protected:
         plat::RegisterBuiltInAssets();
         plat::ResizeScreen(640, 480);
         plat::ResetDrawState();
-        kw::screen_x_offset = kw::screen_y_offset = 0;
-        kw::effect_list.Clear();
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::SetDefaultRecords();
-        kw::ResetDispatcherState();
-        kw::ResetLevelPlayState();
-        kw::ClearLevelGrid();
         plat::internal::UseVirtualClock(true);
         plat::backend::ResetInputState();
-        kw::ResetControlsState();
         kw::SetupControls(0);
         kw::CreateSystemKeys();
-        kw::ResetSoundState();
         kw::levelblackout_action_hook = [this](int location) { actions.push_back(location); };
         if (!kw::large_font) kw::large_font = kw::StandardFont::Create(kw::StandardFont::LARGE_FONT);
         if (!kw::small_font) kw::small_font = kw::StandardFont::Create(kw::StandardFont::SMALL_FONT);
@@ -68,13 +62,7 @@ protected:
         kw::current_level = 1;
     }
     void TearDown() override {
-        kw::levelblackout_action_hook = nullptr;
-        kw::effect_list.Clear();
-        kw::ClearLevelGrid();
-        kw::ResetProgressState();
-        kw::ResetDispatcherState();
-        kw::ResetLevelPlayState();
-        kw::ResetControlsState();
+        kw::ResetGameState();
         plat::backend::ResetInputState();
         plat::internal::UseVirtualClock(false);
         plat::ResetDrawState();

@@ -2,6 +2,7 @@
 // file once every world's records beat the defaults.
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "app/dispatcher.h"
 #include "core/progress.h"
 #include "play/records.h"
@@ -11,13 +12,11 @@ namespace {
 class Records : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::SetDefaultRecords();
-        kw::ResetDispatcherState();
     }
     void TearDown() override {
-        kw::ResetProgressState();
-        kw::ResetDispatcherState();
+        kw::ResetGameState();
     }
     // Both records of world index i raised above the defaults.
     static void Beat(int i, bool score = true, bool total = true) {

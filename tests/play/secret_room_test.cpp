@@ -3,6 +3,7 @@
 // the hero at its start, and the dimmer.
 #include <fstream>
 
+#include "app/startup.h"
 #include "core/runner_settings.h"
 #include "play/blocks.h"
 #include "play/effects_support.h"
@@ -18,10 +19,6 @@ using kwtest::HeroTest;
 
 class SecretRoom : public HeroTest {
 protected:
-    void TearDown() override {
-        kw::ResetRunnerSettings();
-        HeroTest::TearDown();
-    }
     // A world file of eleven levels; the secret room (level 11) has its
     // start at (room_col, room_row) and a treasure at (1, 4).
     void WriteWorldFile(int room_col, int room_row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/progress.h"
 #include "core/runner_settings.h"
 #include "core/screen.h"
@@ -39,15 +40,14 @@ int CellDifference(int column, int row, const plat::Image& image, int frame) {
 class TileScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetProgressState();
-        kw::ResetRunnerSettings();
+        kw::ResetGameState();
         plat::RegisterBuiltInAssets();
         plat::ResizeScreen(640, 480);
         plat::ResetDrawState();
         kw::screen_x_offset = kw::screen_y_offset = 0;
     }
     void TearDown() override {
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::ClearLevelGrid();
         plat::ResetDrawState();
     }

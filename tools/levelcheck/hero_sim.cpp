@@ -90,7 +90,7 @@ HeroSim::HeroSim(const LevelData& level) : level_(level), hero_(kw::HeroImages::
     // The game's default options, as a fresh "options.xml" has them (the
     // runner's replays start with one): up jumps too, releasing jump cuts
     // the rise.
-    kw::ResetOptionsState();
+    kw::options = {};
     kw::effect_list.Clear();
     level_.Install();
     has_hidden_blocks_ = !level_.Cells("P").empty();

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/progress.h"
 #include "core/sound.h"
 #include "platform/assets.h"
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
 
     // What every check needs, made once before the work is shared out.
     plat::RegisterBuiltInAssets();
-    kw::ResetSoundState();
+    kw::ResetCoreState();
     kw::PreloadEffectImages();
 
     if (solution_world) {
