@@ -53,12 +53,22 @@ std::vector<xmlNode*> ElementChildren(xmlNode* node) {
     return out;
 }
 
+// The text and CDATA pieces inside an element, in order. Entity references
+// are never followed, so a document type that declares entities cannot make
+// the text expand.
+void AppendText(const xmlNode* node, std::string& out) {
+    for (const xmlNode* c = node->children; c; c = c->next) {
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+            out += reinterpret_cast<const char*>(c->content);
+        else if (c->type == XML_ELEMENT_NODE)
+            AppendText(c, out);
+    }
+}
+
 // All text inside the element; false when there is none.
 bool ElementText(xmlNode* node, std::string& out) {
-    xmlChar* content = xmlNodeGetContent(node);
-    if (!content) return false;
-    out = reinterpret_cast<const char*>(content);
-    xmlFree(content);
+    out.clear();
+    AppendText(node, out);
     return !out.empty();
 }
 
@@ -133,9 +143,9 @@ int LoadOptions() {
     if (!doc) return 0;
     // Read into a copy, so that a file refused halfway changes nothing.
     OptionSettings v = options;
-    // The game never writes a document type; one that declares entities
-    // could make reading the text expand without end.
-    const bool ok = !doc->intSubset && !doc->extSubset && ReadOptionsDocument(doc, v);
+    // A document type is read past like a comment: no DTD is loaded and no
+    // entity is expanded, so the settings in the file still count.
+    const bool ok = ReadOptionsDocument(doc, v);
     xmlFreeDoc(doc);
     if (!ok) return 0;
     options = v;

@@ -43,9 +43,11 @@ struct SaveTables {
     bool operator==(const SaveTables& other) const;
 };
 
-// ReadSaveFile (declared with the tables) fills the seven tables from
-// "saved.dat": 1 when the whole file is valid, 0 otherwise; after a failure
-// the tables keep what was read before it.
+// Fills the seven tables from "saved.dat": 1 when the whole file is valid,
+// 0 otherwise; after a failure the tables keep what was read before it.
+int ReadSaveFile(SaveNames& names, SaveHighestWorlds& highest_worlds, SaveLevelScores& level_scores,
+                 SaveLevelNames& level_names, SaveBestScores& best_scores, SaveBestScoreLevels& best_score_levels,
+                 SaveBestTotals& best_totals);
 
 // Replaces slot file_slot of "saved.dat" with the progress state (name,
 // worlds cleared, records) and rewrites the file, the other two slots kept as
