@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/startup.h"
 #include "core/options.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
@@ -35,11 +36,11 @@ protected:
     void SetUp() override {
         old_dir_ = plat::DataDir();
         plat::SetDataDir(dir_.path());
-        kw::ResetOptionsState();
+        kw::ResetGameState();
     }
     void TearDown() override {
         plat::SetDataDir(old_dir_);
-        kw::ResetOptionsState();
+        kw::ResetGameState();
     }
     void Write(const std::string& text) { std::ofstream(kw::OptionsPath(), std::ios::binary) << text; }
     std::string Read() {
@@ -62,7 +63,7 @@ TEST_F(OptionsDoctype, SettingsBehindADocumentTypeAreRead) {
     };
     for (const auto& c : cases) {
         Write(c.text);
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         EXPECT_EQ(kw::LoadOptions(), 1) << c.what;
         EXPECT_EQ(kw::key_up, 87) << c.what;
         EXPECT_EQ(kw::pad_jump, 2) << c.what;

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "app/startup.h"
 #include "core/progress.h"
 #include "platform/system.h"
 #include "screens/savefile.h"
@@ -65,7 +66,7 @@ TEST(SaveFileKill, AKilledWriteLeavesAWholeFile) {
     const std::string old_dir = plat::DataDir();
     plat::SetDataDir(dir.path());
     xmlInitParser();
-    kw::ResetProgressState();
+    kw::ResetGameState();
     // Slot 1 holds a file that no write touches; slot 2 is rewritten.
     kw::player_name = "KEEP";
     kw::file_slot = 0;
@@ -108,7 +109,7 @@ TEST(SaveFileKill, AKilledWriteLeavesAWholeFile) {
     EXPECT_EQ(missing, 0) << "of " << rounds << " kills";
     RecordProperty("kills", rounds);
     plat::SetDataDir(old_dir);
-    kw::ResetProgressState();
+    kw::ResetGameState();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/progress.h"
 #include "platform/system.h"
 #include "screens/savefile.h"
@@ -58,11 +59,11 @@ protected:
     void SetUp() override {
         old_dir_ = plat::DataDir();
         plat::SetDataDir(dir_.path());
-        kw::ResetProgressState();
+        kw::ResetGameState();
     }
     void TearDown() override {
         plat::SetDataDir(old_dir_);
-        kw::ResetProgressState();
+        kw::ResetGameState();
     }
     std::string Path() const { return kw::SaveFilePath(); }
     // A valid file as the writer makes it, as plain text: slot 1 named KIP
@@ -305,7 +306,7 @@ TEST_F(SaveFile, AWriteAndALoadGiveBackTheWholeProgressState) {
     EXPECT_EQ(t->names[1], "A&B<C>\"D' E");
 
     // Back to a fresh state, then the load of frame 8.
-    kw::ResetProgressState();
+    kw::ResetGameState();
     kw::file_slot = 1;
     kw::LoadSaveSlot(kw::ReadSaveFile);
     const std::string name = kw::player_name;
