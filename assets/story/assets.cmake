@@ -9,11 +9,25 @@ set(_kw_story_shared ${KW_FAMILY_DIR}/cast.scn ${KW_FAMILY_DIR}/story.pal
 
 file(GLOB _kw_story_scenes CONFIGURE_DEPENDS ${KW_FAMILY_DIR}/*.scn)
 list(REMOVE_ITEM _kw_story_scenes ${KW_FAMILY_DIR}/cast.scn ${KW_FAMILY_DIR}/kipwren_eye.scn)
+# The launch pad shows the very rocket sprite that then lifts off from it,
+# when the hub's rocket is in the tree; otherwise a painted one.
+set(_kw_rocket_args -D HAVE_ROCKET=0)
+set(_kw_rocket_deps "")
+if(EXISTS ${KW_FAMILY_DIR}/../worldscreens/introrocket.scn)
+  set(_kw_rocket_args -D HAVE_ROCKET=1 -I ${KW_ASSET_DIR})
+  set(_kw_rocket_deps ${KW_ASSET_DIR}/introrocket.png)
+endif()
 foreach(_scn IN LISTS _kw_story_scenes)
   get_filename_component(_name ${_scn} NAME_WE)
+  set(_args "")
+  set(_deps "")
+  if(_name STREQUAL "intro20")
+    set(_args ${_kw_rocket_args})
+    set(_deps ${_kw_rocket_deps})
+  endif()
   kw_asset_command(OUTPUTS ${_name}.png
-    COMMAND ${_kw_art} scene ${_scn} ${KW_ASSET_DIR}/${_name}.png
-    DEPENDS kipwren-art ${_scn} ${_kw_story_shared})
+    COMMAND ${_kw_art} scene ${_scn} ${KW_ASSET_DIR}/${_name}.png ${_args}
+    DEPENDS kipwren-art ${_scn} ${_kw_story_shared} ${_deps})
 endforeach()
 
 # The eye is cut from the portrait it is drawn over, so that its open frame
