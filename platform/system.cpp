@@ -185,26 +185,6 @@ std::string ExecutableDir() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-bool MakeDirs(const std::string& dir) {
-    if (dir.empty()) return false;
-    std::string cur;
-    std::size_t i = 0;
-    while (i <= dir.size()) {
-        std::size_t j = dir.find('/', i);
-        if (j == std::string::npos) j = dir.size();
-        cur = dir.substr(0, j);
-        if (!cur.empty()) {
-            struct stat st;
-            if (::stat(cur.c_str(), &st) != 0) {
-                if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
-            } else if (!S_ISDIR(st.st_mode)) {
-                return false;
-            }
-        }
-        i = j + 1;
-    }
-    return true;
-}
 }  // namespace
 
 std::string DataDir() {
@@ -232,32 +212,5 @@ void SetDataDir(const std::string& dir) {
 }
 
 std::string DataPath(const std::string& file_name) { return DataDir() + "/" + file_name; }
-
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
-    auto slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    MakeDirs(dir);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    std::size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
 
 }  // namespace plat

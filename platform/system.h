@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_write.h"
+
 namespace plat {
 
 // Milliseconds of uptime from a monotonic clock. The null back end advances
@@ -71,8 +73,6 @@ void SetPowerFlags(const PowerFlags& flags);
 std::string DataDir();
 void SetDataDir(const std::string& dir);
 std::string DataPath(const std::string& file_name);
-// Crash-safe write: a temporary file in the same folder, flushed, synced and
-// renamed over the target. false on any failure (the old file stays).
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+// Writing them safely: WriteFileAtomic in platform/file_write.h.
 
 }  // namespace plat
