@@ -11,6 +11,8 @@
 #include "tools/music/render.h"
 #include "tools/music/score.h"
 
+namespace music = kwtools::music;
+
 namespace {
 
 TEST(MusicAssets, BuiltFilesAreExactSeamlessAndMastered) {
@@ -20,36 +22,36 @@ TEST(MusicAssets, BuiltFilesAreExactSeamlessAndMastered) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(src)) {
         if (e.path().extension() != ".kwm") continue;
-        const kwm::Score s = kwm::ParseScoreFile(e.path().string());
-        std::map<kwm::OutputKind, kwm::Audio> decoded;
-        for (const kwm::Output& o : s.outputs) {
+        const music::Score s = music::ParseScoreFile(e.path().string());
+        std::map<music::OutputKind, music::Audio> decoded;
+        for (const music::Output& o : s.outputs) {
             SCOPED_TRACE(o.file);
-            kwm::Audio a;
+            music::Audio a;
             std::string error;
-            ASSERT_TRUE(kwm::ReadOgg(built + "/" + o.file, &a, &error)) << error;
+            ASSERT_TRUE(music::ReadOgg(built + "/" + o.file, &a, &error)) << error;
             ++files;
-            const kwm::Stats st = kwm::Measure(a);
-            const int64_t bars = kwm::SectionFrames(s, o.sections);
-            if (o.kind == kwm::OutputKind::Once) {
+            const music::Stats st = music::Measure(a);
+            const int64_t bars = music::SectionFrames(s, o.sections);
+            if (o.kind == music::OutputKind::Once) {
                 EXPECT_GE(a.Frames(), bars);
                 EXPECT_NEAR(st.lufs, s.loudness, 1.5);
             } else {
                 EXPECT_EQ(a.Frames(), bars);
             }
             EXPECT_LT(st.peak_db, -0.1);
-            if (o.kind == kwm::OutputKind::Loop) {
+            if (o.kind == music::OutputKind::Loop) {
                 EXPECT_NEAR(st.lufs, s.loudness, 1.0);
-                const kwm::Join seam = kwm::MeasureJoin(a, a);
+                const music::Join seam = music::MeasureJoin(a, a);
                 EXPECT_LT(seam.jump, st.step_p99);
                 EXPECT_LT(seam.slope, st.bend_p99);
             }
             decoded[o.kind] = std::move(a);
         }
-        if (decoded.count(kwm::OutputKind::Intro)) {
+        if (decoded.count(music::OutputKind::Intro)) {
             SCOPED_TRACE(e.path().filename().string() + " intro into loop");
-            const kwm::Audio& loop = decoded[kwm::OutputKind::Loop];
-            const kwm::Stats ls = kwm::Measure(loop);
-            const kwm::Join j = kwm::MeasureJoin(decoded[kwm::OutputKind::Intro], loop);
+            const music::Audio& loop = decoded[music::OutputKind::Loop];
+            const music::Stats ls = music::Measure(loop);
+            const music::Join j = music::MeasureJoin(decoded[music::OutputKind::Intro], loop);
             EXPECT_LT(j.jump, ls.step_p99);
             EXPECT_LT(j.slope, ls.bend_p99);
         }

@@ -11,6 +11,8 @@
 #include "tools/music/render.h"
 #include "tools/music/score.h"
 
+namespace music = kwtools::music;
+
 namespace {
 
 // 105 beats a minute, four steps a beat: 6300 samples a step, 100800 a bar.
@@ -59,12 +61,12 @@ once "tinyJ.ogg" = In
 class MusicRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        score_ = new kwm::Score(kwm::ParseScoreText(kScore, "tiny.kwm"));
-        files_ = new std::vector<kwm::RenderedFile>(kwm::RenderScore(*score_));
+        score_ = new music::Score(music::ParseScoreText(kScore, "tiny.kwm"));
+        files_ = new std::vector<music::RenderedFile>(music::RenderScore(*score_));
         dir_ = new kwtest::TempDir();
-        for (const kwm::RenderedFile& f : *files_) {
+        for (const music::RenderedFile& f : *files_) {
             std::string error;
-            ASSERT_TRUE(kwm::WriteOgg(dir_->path() + "/" + f.file, f.audio, 0.35f, &error)) << error;
+            ASSERT_TRUE(music::WriteOgg(dir_->path() + "/" + f.file, f.audio, 0.35f, &error)) << error;
         }
     }
     static void TearDownTestSuite() {
@@ -72,23 +74,23 @@ protected:
         delete score_;
         delete dir_;
     }
-    static const kwm::RenderedFile& File(const std::string& name) {
+    static const music::RenderedFile& File(const std::string& name) {
         for (const auto& f : *files_)
             if (f.file == name) return f;
         throw std::runtime_error("no " + name);
     }
-    static kwm::Audio Decoded(const std::string& name) {
-        kwm::Audio a;
+    static music::Audio Decoded(const std::string& name) {
+        music::Audio a;
         std::string error;
-        EXPECT_TRUE(kwm::ReadOgg(dir_->path() + "/" + name, &a, &error)) << error;
+        EXPECT_TRUE(music::ReadOgg(dir_->path() + "/" + name, &a, &error)) << error;
         return a;
     }
-    static kwm::Score* score_;
-    static std::vector<kwm::RenderedFile>* files_;
+    static music::Score* score_;
+    static std::vector<music::RenderedFile>* files_;
     static kwtest::TempDir* dir_;
 };
-kwm::Score* MusicRender::score_ = nullptr;
-std::vector<kwm::RenderedFile>* MusicRender::files_ = nullptr;
+music::Score* MusicRender::score_ = nullptr;
+std::vector<music::RenderedFile>* MusicRender::files_ = nullptr;
 kwtest::TempDir* MusicRender::dir_ = nullptr;
 
 TEST_F(MusicRender, LengthsAreWholeBarsAndSurviveTheEncoder) {
@@ -100,9 +102,9 @@ TEST_F(MusicRender, LengthsAreWholeBarsAndSurviveTheEncoder) {
     EXPECT_EQ(Decoded("tinyI.ogg").Frames(), 2 * 100800);
     EXPECT_EQ(Decoded("tinyL.ogg").Frames(), 4 * 100800);
     // A piece played once rings out after its last bar and ends in silence.
-    const kwm::Audio j = Decoded("tinyJ.ogg");
+    const music::Audio j = Decoded("tinyJ.ogg");
     EXPECT_GT(j.Frames(), 2 * 100800);
-    EXPECT_LE(j.Frames(), 2 * 100800 + static_cast<int64_t>(score_->tail * kwm::SAMPLE_RATE));
+    EXPECT_LE(j.Frames(), 2 * 100800 + static_cast<int64_t>(score_->tail * music::SAMPLE_RATE));
     EXPECT_LT(std::fabs(j.samples[j.samples.size() - 1]), 0.01f);
     EXPECT_LT(std::fabs(j.samples[j.samples.size() - 2]), 0.01f);
 }
@@ -114,7 +116,7 @@ TEST_F(MusicRender, LoopRepeatsAsOneContinuousPerformance) {
     // without the ring-out (and so differs).
     const std::vector<std::string> a3 = {"A", "A", "A"};
     const int64_t L = 4 * 100800;
-    const std::vector<float> raw = kwm::RenderSections(*score_, a3, 0, 3 * L);
+    const std::vector<float> raw = music::RenderSections(*score_, a3, 0, 3 * L);
     double same = 0, first = 0;
     for (int64_t k = 0; k < 4000; ++k)
         for (int c = 0; c < 2; ++c) {
@@ -129,9 +131,9 @@ TEST_F(MusicRender, LoopRepeatsAsOneContinuousPerformance) {
 TEST_F(MusicRender, LoopJoinsItsEndToItsStart) {
     // The loop's second pass: wrapping from the last sample to the first is
     // like any other step of the music, in value and in slope.
-    const kwm::Audio& pcm = File("tinyL.ogg").audio;
-    const kwm::Stats ps = kwm::Measure(pcm);
-    const kwm::Join pj = kwm::MeasureJoin(pcm, pcm);
+    const music::Audio& pcm = File("tinyL.ogg").audio;
+    const music::Stats ps = music::Measure(pcm);
+    const music::Join pj = music::MeasureJoin(pcm, pcm);
     EXPECT_LT(pj.jump, ps.step_p99);
     EXPECT_LT(pj.slope, ps.bend_p99 * 0.5);
     // The start carries the ring-out of the end: the first bar's opening is
@@ -140,9 +142,9 @@ TEST_F(MusicRender, LoopJoinsItsEndToItsStart) {
     for (int i = 0; i < 64; ++i) start_energy += std::fabs(pcm.samples[static_cast<size_t>(i)]);
     EXPECT_GT(start_energy, 0.05);
 
-    const kwm::Audio dec = Decoded("tinyL.ogg");
-    const kwm::Stats ds = kwm::Measure(dec);
-    const kwm::Join dj = kwm::MeasureJoin(dec, dec);
+    const music::Audio dec = Decoded("tinyL.ogg");
+    const music::Stats ds = music::Measure(dec);
+    const music::Join dj = music::MeasureJoin(dec, dec);
     EXPECT_LT(dj.jump, ds.step_p99);
     EXPECT_LT(dj.slope, ds.bend_p99);
     // The decoded end matches the rendered end closely (the encoder does not smear the cut).
@@ -153,17 +155,17 @@ TEST_F(MusicRender, LoopJoinsItsEndToItsStart) {
 }
 
 TEST_F(MusicRender, IntroRunsIntoTheLoopWithoutAStep) {
-    const kwm::Audio& intro = File("tinyI.ogg").audio;
-    const kwm::Audio& loop = File("tinyL.ogg").audio;
-    const kwm::Stats ls = kwm::Measure(loop);
-    const kwm::Join j = kwm::MeasureJoin(intro, loop);
+    const music::Audio& intro = File("tinyI.ogg").audio;
+    const music::Audio& loop = File("tinyL.ogg").audio;
+    const music::Stats ls = music::Measure(loop);
+    const music::Join j = music::MeasureJoin(intro, loop);
     EXPECT_LT(j.jump, ls.step_p99);
     EXPECT_LT(j.slope, ls.bend_p99 * 0.5);
     EXPECT_DOUBLE_EQ(File("tinyI.ogg").gain_db, File("tinyL.ogg").gain_db);
 
-    const kwm::Audio di = Decoded("tinyI.ogg"), dl = Decoded("tinyL.ogg");
-    const kwm::Join dj = kwm::MeasureJoin(di, dl);
-    EXPECT_LT(dj.jump, kwm::Measure(dl).step_p99);
+    const music::Audio di = Decoded("tinyI.ogg"), dl = Decoded("tinyL.ogg");
+    const music::Join dj = music::MeasureJoin(di, dl);
+    EXPECT_LT(dj.jump, music::Measure(dl).step_p99);
     // The intro is not silent at its end: the join is made in the music, not by a fade.
     double tail = 0;
     for (int64_t i = di.Frames() - 512; i < di.Frames(); ++i) tail += std::fabs(di.samples[static_cast<size_t>(2 * i)]);
@@ -172,21 +174,21 @@ TEST_F(MusicRender, IntroRunsIntoTheLoopWithoutAStep) {
 
 TEST_F(MusicRender, MasteredToTheTargetLoudnessUnderFullScale) {
     for (const char* name : {"tinyI.ogg", "tinyL.ogg", "tinyJ.ogg"}) {
-        const kwm::Stats s = kwm::Measure(Decoded(name));
+        const music::Stats s = music::Measure(Decoded(name));
         EXPECT_LT(s.peak_db, -0.1) << name;
     }
-    EXPECT_NEAR(kwm::Measure(Decoded("tinyL.ogg")).lufs, -14.0, 1.0);
-    EXPECT_NEAR(kwm::Measure(Decoded("tinyJ.ogg")).lufs, -14.0, 1.5);
+    EXPECT_NEAR(music::Measure(Decoded("tinyL.ogg")).lufs, -14.0, 1.0);
+    EXPECT_NEAR(music::Measure(Decoded("tinyJ.ogg")).lufs, -14.0, 1.5);
 }
 
 TEST(MusicMastering, LimiterHoldsPeaksAndLoudnessIsCalibrated) {
     // A full-scale 1 kHz sine in both channels measures 0 LUFS (-3 in one channel).
     std::vector<float> x(2 * 44100 * 3);
     for (size_t i = 0; i < x.size() / 2; ++i) x[2 * i] = x[2 * i + 1] = static_cast<float>(std::sin(2 * 3.14159265358979 * 1000.0 * static_cast<double>(i) / 44100.0));
-    EXPECT_NEAR(kwm::IntegratedLoudness(x.data(), static_cast<int64_t>(x.size() / 2)), 0.0, 0.2);
+    EXPECT_NEAR(music::IntegratedLoudness(x.data(), static_cast<int64_t>(x.size() / 2)), 0.0, 0.2);
     // Twice too loud: the limiter brings every peak under its ceiling and keeps the wave's shape.
     for (float& v : x) v *= 2.0f;
-    kwm::Limit(&x, 0.89f);
+    music::Limit(&x, 0.89f);
     float peak = 0;
     for (float v : x) peak = std::max(peak, std::fabs(v));
     EXPECT_LE(peak, 0.89f);
@@ -194,9 +196,9 @@ TEST(MusicMastering, LimiterHoldsPeaksAndLoudnessIsCalibrated) {
     EXPECT_NEAR(x[2 * 44100 + 2 * 11], 0.89f * std::sin(2 * 3.14159265358979 * 1000.0 * (44100 + 11) / 44100.0) , 0.05);
     // Silence stays silence.
     std::vector<float> z(2000, 0.0f);
-    kwm::Limit(&z, 0.89f);
+    music::Limit(&z, 0.89f);
     for (float v : z) EXPECT_EQ(v, 0.0f);
-    EXPECT_LT(kwm::IntegratedLoudness(z.data(), 1000), -100.0);
+    EXPECT_LT(music::IntegratedLoudness(z.data(), 1000), -100.0);
 }
 
 TEST(MusicMastering, TruePeakSeesTheWaveBetweenItsSamples) {
@@ -227,11 +229,11 @@ double Frequency(const std::vector<float>& x, int64_t from, int64_t n) {
     int crossings = 0;
     for (int64_t i = from + 1; i < from + n; ++i)
         if (x[static_cast<size_t>(2 * (i - 1))] < 0.0f && x[static_cast<size_t>(2 * i)] >= 0.0f) ++crossings;
-    return crossings * static_cast<double>(kwm::SAMPLE_RATE) / static_cast<double>(n);
+    return crossings * static_cast<double>(music::SAMPLE_RATE) / static_cast<double>(n);
 }
 
 TEST(MusicSynth, NotesSoundAtTheirPitchesAndTranspose) {
-    kwm::Score s = kwm::ParseScoreText(R"(tempo 105
+    music::Score s = music::ParseScoreText(R"(tempo 105
 voice tri triangle
 voice sq pulse duty=25
 pattern a
@@ -253,7 +255,7 @@ loop "x.ogg" = T
 )", "pitch.kwm");
     struct Case { const char* section; double hz; } cases[] = {{"T", 440.0}, {"U", 880.0}, {"P", 261.63}};
     for (const auto& c : cases) {
-        std::vector<float> x = kwm::RenderSections(s, {c.section}, 0, 100800);
+        std::vector<float> x = music::RenderSections(s, {c.section}, 0, 100800);
         EXPECT_NEAR(Frequency(x, 22050, 44100), c.hz, 1.5) << c.section;
     }
 }

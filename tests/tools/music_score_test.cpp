@@ -12,6 +12,8 @@
 #include "tools/music/render.h"
 #include "tools/music/score.h"
 
+namespace music = kwtools::music;
+
 namespace {
 
 const char* kGood = R"(tempo 105
@@ -47,14 +49,14 @@ once "jingle.ogg" = A
 )";
 
 TEST(MusicScore, GoodScoreParsesIntoPatternsGeneratorsAndFiles) {
-    kwm::Score s = kwm::ParseScoreText(kGood, "good.kwm");
+    music::Score s = music::ParseScoreText(kGood, "good.kwm");
     EXPECT_EQ(s.SamplesPerStep(), 6300);  // 44100 * 60 / (105 * 4)
     EXPECT_EQ(s.BarSteps(), 16);
     ASSERT_EQ(s.voices.size(), 3u);
     EXPECT_FLOAT_EQ(s.voices[0].duty, 0.25f);
-    EXPECT_EQ(s.voices[2].wave, kwm::Wave::Drums);
+    EXPECT_EQ(s.voices[2].wave, music::Wave::Drums);
 
-    const kwm::Pattern& tune = s.patterns.at("tune");
+    const music::Pattern& tune = s.patterns.at("tune");
     EXPECT_EQ(tune.length, 32);
     ASSERT_EQ(tune.notes.size(), 5u);
     EXPECT_EQ(tune.notes[0].pitches[0], 72.0f);  // C5
@@ -64,30 +66,30 @@ TEST(MusicScore, GoodScoreParsesIntoPatternsGeneratorsAndFiles) {
     EXPECT_EQ(tune.notes[4].start, 16);
     EXPECT_EQ(tune.notes[4].pitches.size(), 3u);
 
-    const kwm::Pattern& groove = s.patterns.at("groove");
+    const music::Pattern& groove = s.patterns.at("groove");
     EXPECT_EQ(groove.length, 16);
     EXPECT_EQ(groove.notes.size(), 13u);  // 5 kick and snare hits, 8 hats
 
     // The arpeggio plays every second step of 32: C E G C' over C, then A C E A'.
-    const kwm::Pattern& arp = s.patterns.at("sparkle");
+    const music::Pattern& arp = s.patterns.at("sparkle");
     ASSERT_EQ(arp.notes.size(), 16u);
     EXPECT_EQ(arp.notes[0].pitches[0], 72.0f);
     EXPECT_EQ(arp.notes[3].pitches[0], 84.0f);
     EXPECT_EQ(arp.notes[4].pitches[0], 81.0f);  // A5 starts the Am chord
     // The walking bass uses the slash bass A under F/A and steps into the next chord.
-    const kwm::Pattern& walk = s.patterns.at("walk");
+    const music::Pattern& walk = s.patterns.at("walk");
     ASSERT_EQ(walk.notes.size(), 8u);
     EXPECT_EQ(walk.notes[0].pitches[0], 36.0f);  // C2
     EXPECT_EQ(walk.notes[4].pitches[0], 45.0f);  // A2 under F/A
     EXPECT_EQ(walk.notes[7].pitches[0], 37.0f);  // a half step above the C that follows G7
-    const kwm::Pattern& pad = s.patterns.at("soft");
+    const music::Pattern& pad = s.patterns.at("soft");
     ASSERT_EQ(pad.notes.size(), 4u);
     EXPECT_EQ(pad.notes[0].pitches.size(), 3u);
 
     ASSERT_EQ(s.outputs.size(), 2u);
     EXPECT_EQ(s.outputs[0].file, "tiny L.ogg");
     EXPECT_EQ(s.outputs[0].sections, (std::vector<std::string>{"A", "B", "B"}));
-    EXPECT_EQ(kwm::SectionFrames(s, s.outputs[0].sections), 6 * 16 * 6300);
+    EXPECT_EQ(music::SectionFrames(s, s.outputs[0].sections), 6 * 16 * 6300);
 }
 
 TEST(MusicScore, NoteNames) {
@@ -96,12 +98,12 @@ TEST(MusicScore, NoteNames) {
     };
     for (const auto& c : cases) {
         int m = -1;
-        EXPECT_TRUE(kwm::ParseNoteName(c.text, &m)) << c.text;
+        EXPECT_TRUE(music::ParseNoteName(c.text, &m)) << c.text;
         EXPECT_EQ(m, c.midi) << c.text;
     }
     for (const char* bad : {"H4", "C", "c4", "C#", "4", "C4x", "G#9"}) {
         int m;
-        EXPECT_FALSE(kwm::ParseNoteName(bad, &m)) << bad;
+        EXPECT_FALSE(music::ParseNoteName(bad, &m)) << bad;
     }
 }
 
@@ -130,9 +132,9 @@ TEST(MusicScore, BadScoresNameFileAndLine) {
     };
     for (const auto& c : cases) {
         try {
-            kwm::ParseScoreText(head + c.body, "bad.kwm");
+            music::ParseScoreText(head + c.body, "bad.kwm");
             ADD_FAILURE() << "accepted: " << c.body;
-        } catch (const kwm::ScoreError& e) {
+        } catch (const kwtools::SourceError& e) {
             EXPECT_EQ(e.file(), "bad.kwm") << c.body;
             EXPECT_EQ(e.line(), c.line) << c.body << " -> " << e.what();
             EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
@@ -149,17 +151,17 @@ TEST(MusicScore, IncludesAreReadBesideTheScoreAndTheirErrorsNameThem) {
         std::ofstream(dir.path() + "/broken.kwi") << "\n\ndrums g\n  k.z.\nend\n";
         std::ofstream(dir.path() + "/other.kwm") << "include broken.kwi\n";
     }
-    kwm::Score s = kwm::ParseScoreFile(dir.path() + "/song.kwm");
+    music::Score s = music::ParseScoreFile(dir.path() + "/song.kwm");
     EXPECT_EQ(s.patterns.at("g").notes.size(), 4u);
     ASSERT_EQ(s.includes.size(), 1u);
     try {
-        kwm::ParseScoreFile(dir.path() + "/other.kwm");
+        music::ParseScoreFile(dir.path() + "/other.kwm");
         ADD_FAILURE() << "accepted a bad include";
-    } catch (const kwm::ScoreError& e) {
+    } catch (const kwtools::SourceError& e) {
         EXPECT_EQ(e.file(), dir.path() + "/broken.kwi");
         EXPECT_EQ(e.line(), 4);
     }
-    EXPECT_THROW(kwm::ParseScoreFile(dir.path() + "/none.kwm"), kwm::ScoreError);
+    EXPECT_THROW(music::ParseScoreFile(dir.path() + "/none.kwm"), kwtools::SourceError);
 }
 
 #ifdef KW_MUSIC_EXE
@@ -199,18 +201,18 @@ TEST(MusicScore, TheScoresMakeEveryMusicFileOfTheGame) {
     const std::string dir = std::string(KW_SOURCE_DIR) + "/assets/music";
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         if (e.path().extension() != ".kwm") continue;
-        kwm::Score s = kwm::ParseScoreFile(e.path().string());
-        for (const kwm::Output& o : s.outputs) {
+        music::Score s = music::ParseScoreFile(e.path().string());
+        for (const music::Output& o : s.outputs) {
             EXPECT_TRUE(made.insert(o.file).second) << o.file << " is made twice";
             EXPECT_TRUE(wanted.count(o.file)) << o.file << " is not a file the game plays";
-            const double secs = static_cast<double>(kwm::SectionFrames(s, o.sections)) / kwm::SAMPLE_RATE;
+            const double secs = static_cast<double>(music::SectionFrames(s, o.sections)) / music::SAMPLE_RATE;
             const bool world = o.file.rfind("world", 0) == 0 && o.file.find("complete") == std::string::npos &&
                                o.file.find("select") == std::string::npos;
-            if (o.kind == kwm::OutputKind::Loop) {
+            if (o.kind == music::OutputKind::Loop) {
                 EXPECT_GE(secs, world ? 45.0 : 30.0) << o.file;
                 EXPECT_LE(secs, world ? 90.0 : 120.0) << o.file;
             }
-            if (o.kind == kwm::OutputKind::Once) {
+            if (o.kind == music::OutputKind::Once) {
                 EXPECT_GE(secs, 1.5) << o.file;
                 EXPECT_LE(secs, 12.0) << o.file;
             }
@@ -228,7 +230,7 @@ namespace {
 // A held A-flat over a G chord rubs; a bass that follows other chords than
 // the arpeggio in the same bars is a slip of the pen.
 TEST(MusicScore, HarmonyCheckFindsRubbingNotesAndMismatchedChords) {
-    kwm::Score s = kwm::ParseScoreText(R"(tempo 120
+    music::Score s = music::ParseScoreText(R"(tempo 120
 voice lead pulse
 voice arp pulse
 voice bass triangle
@@ -250,7 +252,7 @@ section A 2
 end
 loop "x.ogg" = A
 )", "lint.kwm");
-    const std::vector<std::string> w = kwm::LintHarmony(s);
+    const std::vector<std::string> w = music::LintHarmony(s);
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0], "lint.kwm:19: section A, bass bar 2: follows other chords than arp");
     EXPECT_EQ(w[1], "lint.kwm:17: section A, lead bar 2: Ab held against D G B");

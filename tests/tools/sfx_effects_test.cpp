@@ -14,6 +14,8 @@
 #include "tools/sfx/patch.h"
 #include "tools/sfx/synth.h"
 
+namespace sfx = kwtools::sfx;
+
 namespace {
 
 bool IsLoop(int n) { return n == 18 || n == 29 || n == 39 || n == 52; }

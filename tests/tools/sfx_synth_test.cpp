@@ -15,6 +15,8 @@
 #include "tools/sfx/patch.h"
 #include "tools/sfx/synth.h"
 
+namespace sfx = kwtools::sfx;
+
 namespace {
 
 sfx::Patch Parse(const std::string& text) {

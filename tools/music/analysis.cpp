@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-namespace kwm {
+namespace kwtools::music {
 
 double TruePeak(const float* x, int64_t frames) {
     // Three in-between phases (1/4, 2/4, 3/4 of a sample), each a 32-tap
@@ -176,4 +176,4 @@ Join MeasureJoin(const Audio& end, const Audio& start) {
     return j;
 }
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -6,7 +6,7 @@
 
 #include "tools/music/render.h"
 
-namespace kwm {
+namespace kwtools::music {
 
 struct Stats {
     int64_t frames = 0;
@@ -40,4 +40,4 @@ double TruePeak(const float* interleaved, int64_t frames);
 std::vector<std::string> LintHarmony(const Score& score);
 Join MeasureJoin(const Audio& end, const Audio& start);
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -17,25 +17,25 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/music/analysis.h"
 #include "tools/music/ogg_io.h"
 #include "tools/music/render.h"
 #include "tools/music/score.h"
 
+namespace music = kwtools::music;
+
 namespace {
 
 constexpr float QUALITY = 0.35f;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: kipwren-music [--verbose] SCORE.kwm OUTDIR\n"
-                 "       kipwren-music --check SCORE.kwm...\n"
-                 "       kipwren-music --lint SCORE.kwm...\n"
-                 "       kipwren-music --analyze FILE.ogg...\n"
-                 "       kipwren-music --join INTRO.ogg LOOP.ogg\n"
-                 "       kipwren-music --table DIR\n");
-    return 2;
-}
+const char* const USAGE =
+    "usage: kipwren-music [--verbose] SCORE.kwm OUTDIR\n"
+    "       kipwren-music --check SCORE.kwm...\n"
+    "       kipwren-music --lint SCORE.kwm...\n"
+    "       kipwren-music --analyze FILE.ogg...\n"
+    "       kipwren-music --join INTRO.ogg LOOP.ogg\n"
+    "       kipwren-music --table DIR\n";
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -47,28 +47,22 @@ std::string BaseName(const std::string& p) {
 }
 
 int Render(const std::string& score_path, const std::string& outdir, bool verbose) {
-    try {
-        kwm::Score score = kwm::ParseScoreFile(score_path);
-        std::vector<kwm::RenderedFile> files = kwm::RenderScore(score);
-        for (const kwm::RenderedFile& f : files) {
-            if (verbose)
-                std::printf("%s: gain %+.1f dB, limiter %.1f dB\n", f.file.c_str(), f.gain_db, f.limited_db);
-            std::string error;
-            if (!kwm::WriteOgg(outdir + "/" + f.file, f.audio, QUALITY, &error)) {
-                std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
-                return 1;
-            }
+    music::Score score = music::ParseScoreFile(score_path);
+    std::vector<music::RenderedFile> files = music::RenderScore(score);
+    for (const music::RenderedFile& f : files) {
+        if (verbose) std::printf("%s: gain %+.1f dB, limiter %.1f dB\n", f.file.c_str(), f.gain_db, f.limited_db);
+        std::string error;
+        if (!music::WriteOgg(outdir + "/" + f.file, f.audio, QUALITY, &error)) {
+            std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
+            return 1;
         }
-    } catch (const kwm::ScoreError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
     }
     return 0;
 }
 
-bool Load(const std::string& path, kwm::Audio* a) {
+bool Load(const std::string& path, music::Audio* a) {
     std::string error;
-    if (!kwm::ReadOgg(path, a, &error)) {
+    if (!music::ReadOgg(path, a, &error)) {
         std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
         return false;
     }
@@ -83,31 +77,31 @@ std::string LoopNameFor(const std::string& intro) {
 
 struct Row {
     std::string name;
-    kwm::Stats stats;
+    music::Stats stats;
     bool loop = false;
-    kwm::Join seam;
+    music::Join seam;
     bool joined = false;
-    kwm::Join join;
+    music::Join join;
 };
 
 bool Analyse(const std::string& path, const std::string& dir, Row* row) {
-    kwm::Audio a;
+    music::Audio a;
     if (!Load(path, &a)) return false;
     row->name = BaseName(path);
-    row->stats = kwm::Measure(a);
+    row->stats = music::Measure(a);
     if (EndsWith(row->name, "L.ogg")) {
         row->loop = true;
-        row->seam = kwm::MeasureJoin(a, a);
+        row->seam = music::MeasureJoin(a, a);
     }
     std::string loop_name = LoopNameFor(row->name);
     if (!loop_name.empty()) {
         std::string lp = (dir.empty() ? "" : dir + "/") + loop_name;
         if (std::FILE* f = std::fopen(lp.c_str(), "rb")) {
             std::fclose(f);
-            kwm::Audio l;
+            music::Audio l;
             if (!Load(lp, &l)) return false;
             row->joined = true;
-            row->join = kwm::MeasureJoin(a, l);
+            row->join = music::MeasureJoin(a, l);
         }
     }
     return true;
@@ -132,80 +126,81 @@ std::string DirOf(const std::string& p) {
     return slash == std::string::npos ? "" : p.substr(0, slash);
 }
 
+// Parses every score, reporting each bad one; with `lint`, prints what
+// rubs against the chords.
+int CheckScores(const std::vector<std::string>& paths, bool lint) {
+    int bad = 0;
+    for (const std::string& path : paths) {
+        try {
+            music::Score score = music::ParseScoreFile(path);
+            if (lint)
+                for (const std::string& w : music::LintHarmony(score)) std::printf("%s\n", w.c_str());
+        } catch (const kwtools::SourceError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            bad = 1;
+        }
+    }
+    return bad;
+}
+
+int Table(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (EndsWith(n, ".ogg")) names.push_back(n);
+        }
+        closedir(d);
+    } else {
+        std::fprintf(stderr, "kipwren-music: cannot read %s\n", dir.c_str());
+        return 1;
+    }
+    std::sort(names.begin(), names.end());
+    PrintHeader();
+    for (const std::string& n : names) {
+        Row r;
+        if (!Analyse(dir + "/" + n, dir, &r)) return 1;
+        PrintRow(r);
+    }
+    return 0;
+}
+
+int Main(int argc, char** argv) {
+    kwtools::CommandLine line(argc, argv);
+    const bool check = line.Flag("--check"), lint = line.Flag("--lint"), analyze = line.Flag("--analyze"),
+               join = line.Flag("--join"), table = line.Flag("--table"), verbose = line.Flag("--verbose");
+    const std::vector<std::string> args = line.Operands();
+    if (check + lint + analyze + join + table + verbose > 1) throw kwtools::UsageError("one command at a time");
+    if (check || lint) return CheckScores(args, lint);
+    if (analyze) {
+        PrintHeader();
+        for (const std::string& path : args) {
+            Row r;
+            if (!Analyse(path, DirOf(path), &r)) return 1;
+            PrintRow(r);
+        }
+        return 0;
+    }
+    if (join) {
+        if (args.size() != 2) throw kwtools::UsageError("");
+        music::Audio a, b;
+        if (!Load(args[0], &a) || !Load(args[1], &b)) return 1;
+        music::Join j = music::MeasureJoin(a, b);
+        music::Stats s = music::Measure(b);
+        std::printf("join jump %.5f bend %.5f (loop step p99 %.5f, bend p99 %.5f)\n", j.jump, j.slope, s.step_p99,
+                    s.bend_p99);
+        return 0;
+    }
+    if (table) {
+        if (args.size() != 1) throw kwtools::UsageError("");
+        return Table(args[0]);
+    }
+    if (args.size() != 2) throw kwtools::UsageError("");
+    return Render(args[0], args[1], verbose);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
-    std::string cmd = argv[1];
-    if (cmd == "--check") {
-        int bad = 0;
-        for (int i = 2; i < argc; ++i) {
-            try {
-                kwm::ParseScoreFile(argv[i]);
-            } catch (const kwm::ScoreError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                bad = 1;
-            }
-        }
-        return bad;
-    }
-    if (cmd == "--lint") {
-        int bad = 0;
-        for (int i = 2; i < argc; ++i) {
-            try {
-                for (const std::string& w : kwm::LintHarmony(kwm::ParseScoreFile(argv[i]))) std::printf("%s\n", w.c_str());
-            } catch (const kwm::ScoreError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                bad = 1;
-            }
-        }
-        return bad;
-    }
-    if (cmd == "--analyze") {
-        PrintHeader();
-        for (int i = 2; i < argc; ++i) {
-            Row r;
-            if (!Analyse(argv[i], DirOf(argv[i]), &r)) return 1;
-            PrintRow(r);
-        }
-        return 0;
-    }
-    if (cmd == "--join") {
-        if (argc != 4) return Usage();
-        kwm::Audio a, b;
-        if (!Load(argv[2], &a) || !Load(argv[3], &b)) return 1;
-        kwm::Join j = kwm::MeasureJoin(a, b);
-        kwm::Stats s = kwm::Measure(b);
-        std::printf("join jump %.5f bend %.5f (loop step p99 %.5f, bend p99 %.5f)\n", j.jump, j.slope, s.step_p99, s.bend_p99);
-        return 0;
-    }
-    if (cmd == "--table") {
-        if (argc != 3) return Usage();
-        std::string dir = argv[2];
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d)) {
-                std::string n = e->d_name;
-                if (EndsWith(n, ".ogg")) names.push_back(n);
-            }
-            closedir(d);
-        } else {
-            std::fprintf(stderr, "kipwren-music: cannot read %s\n", dir.c_str());
-            return 1;
-        }
-        std::sort(names.begin(), names.end());
-        PrintHeader();
-        for (const std::string& n : names) {
-            Row r;
-            if (!Analyse(dir + "/" + n, dir, &r)) return 1;
-            PrintRow(r);
-        }
-        return 0;
-    }
-    if (cmd == "--verbose") {
-        if (argc != 4) return Usage();
-        return Render(argv[2], argv[3], true);
-    }
-    if (cmd.rfind("--", 0) == 0 || argc != 3) return Usage();
-    return Render(argv[1], argv[2], false);
+    return kwtools::RunTool("kipwren-music", USAGE, [&] { return Main(argc, argv); });
 }

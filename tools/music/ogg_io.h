@@ -5,7 +5,7 @@
 
 #include "tools/music/render.h"
 
-namespace kwm {
+namespace kwtools::music {
 
 // Encodes stereo audio at the given Vorbis quality (-0.1 .. 1). The file is
 // written beside its final name first and renamed into place, so a failed
@@ -16,4 +16,4 @@ bool WriteOgg(const std::string& path, const Audio& audio, float quality, std::s
 // was handed. Mono files are widened to stereo.
 bool ReadOgg(const std::string& path, Audio* audio, std::string* error);
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -8,17 +8,18 @@
 // when the player wraps around.
 #include "tools/music/render.h"
 
+#include "tools/common/oscillator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 
-namespace kwm {
+namespace kwtools::music {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double SR = SAMPLE_RATE;
 constexpr float CEILING = 0.89f;  // -1 dBFS, room for the encoder's overshoot
 
@@ -111,18 +112,6 @@ std::vector<Event> BuildEvents(const Score& score, const std::vector<std::string
     return events;
 }
 
-inline double Blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
-
 struct Noise {
     uint32_t state;
     explicit Noise(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
@@ -202,21 +191,16 @@ void RenderTone(const Voice& v, const Event& e, Bus* bus) {
         double out;
         switch (v.wave) {
             case Wave::Pulse: {
-                out = phase < duty ? 1.0 : -1.0;
-                out += Blep(phase, dt);
-                double p2 = phase + 1.0 - duty;
-                if (p2 >= 1.0) p2 -= 1.0;
-                out -= Blep(p2, dt);
-                out -= 2.0 * duty - 1.0;
+                out = PulseWave(phase, duty, dt) - (2.0 * duty - 1.0);
                 break;
             }
             case Wave::Triangle: {
-                out = 4.0 * std::fabs(phase - 0.5) - 1.0;
+                out = -TriangleWave(phase);
                 if (qsteps > 0.0) out = std::round(out * qsteps) / qsteps;
                 break;
             }
             case Wave::Saw: {
-                out = 2.0 * phase - 1.0 - Blep(phase, dt);
+                out = SawWave(phase, dt);
                 lp1 += lp * (out - lp1);
                 lp2 += lp * (lp1 - lp2);
                 out = lp2;
@@ -224,18 +208,16 @@ void RenderTone(const Voice& v, const Event& e, Bus* bus) {
             }
             default: {  // pad: two detuned saws, softened
                 double dt2 = dt * det;
-                double a = 2.0 * phase - 1.0 - Blep(phase, dt);
-                double b = 2.0 * phase2 - 1.0 - Blep(phase2, dt2);
-                phase2 += dt2;
-                if (phase2 >= 1.0) phase2 -= 1.0;
+                double a = SawWave(phase, dt);
+                double b = SawWave(phase2, dt2);
+                AdvancePhase(phase2, dt2);
                 lp1 += lp * ((a + b) * 0.5 - lp1);
                 lp2 += lp * (lp1 - lp2);
                 out = lp2;
                 break;
             }
         }
-        phase += dt;
-        if (phase >= 1.0) phase -= 1.0;
+        AdvancePhase(phase, dt);
         if (n < bus->w0 || n >= w1) continue;
         const float s = static_cast<float>(out * env * amp);
         const int64_t i = n - bus->w0;
@@ -303,13 +285,13 @@ void RenderDrum(const Voice& v, const Event& e, Bus* bus) {
             case DrumKind::Kick: {
                 double f = tone * (48.0 + 120.0 * std::exp(-t / 0.03));
                 phase += f / SR;
-                out = std::sin(2.0 * PI * phase) * std::exp(-t / 0.17) * 1.1 + nz * 0.35 * std::exp(-t / 0.004);
+                out = SineWave(phase) * std::exp(-t / 0.17) * 1.1 + nz * 0.35 * std::exp(-t / 0.004);
                 break;
             }
             case DrumKind::Snare: {
                 double f = tone * (180.0 + 60.0 * std::exp(-t / 0.01));
                 phase += f / SR;
-                out = std::sin(2.0 * PI * phase) * 0.55 * std::exp(-t / 0.045) + hp1 * 0.75 * std::exp(-t / 0.1);
+                out = SineWave(phase) * 0.55 * std::exp(-t / 0.045) + hp1 * 0.75 * std::exp(-t / 0.1);
                 break;
             }
             case DrumKind::Hat: out = hp2 * 0.55 * std::exp(-t / 0.022); break;
@@ -324,14 +306,14 @@ void RenderDrum(const Voice& v, const Event& e, Bus* bus) {
             }
             case DrumKind::Rim: {
                 phase += 820.0 * tone / SR;
-                out = (std::sin(2.0 * PI * phase) * 0.7 + hp1 * 0.3) * std::exp(-t / 0.01);
+                out = (SineWave(phase) * 0.7 + hp1 * 0.3) * std::exp(-t / 0.01);
                 break;
             }
             default: {
                 double base = e.kind == DrumKind::TomLow ? 90.0 : e.kind == DrumKind::TomMid ? 125.0 : 170.0;
                 double f = tone * base * (1.0 + 0.55 * std::exp(-t / 0.05));
                 phase += f / SR;
-                out = std::sin(2.0 * PI * phase) * std::exp(-t / 0.2) + nz * 0.12 * std::exp(-t / 0.03);
+                out = SineWave(phase) * std::exp(-t / 0.2) + nz * 0.12 * std::exp(-t / 0.03);
                 break;
             }
         }
@@ -656,4 +638,4 @@ std::vector<RenderedFile> RenderScore(const Score& score) {
     return out;
 }
 
-}  // namespace kwm
+}  // namespace kwtools::music

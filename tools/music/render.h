@@ -8,7 +8,7 @@
 
 #include "tools/music/score.h"
 
-namespace kwm {
+namespace kwtools::music {
 
 // Interleaved stereo float samples at SAMPLE_RATE.
 struct Audio {
@@ -41,4 +41,4 @@ int64_t SectionFrames(const Score& score, const std::vector<std::string>& sectio
 double IntegratedLoudness(const float* interleaved, int64_t frames);
 void Limit(std::vector<float>* interleaved, float ceiling);
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -1,14 +1,15 @@
 // Parser of the score format described in assets/music/README.md.
 #include "tools/music/score.h"
 
+#include "tools/common/output_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-namespace kwm {
+namespace kwtools::music {
 
 int Score::SamplesPerStep() const {
     return static_cast<int>(std::lround(SAMPLE_RATE * 60.0 / (tempo * steps)));
@@ -89,7 +90,7 @@ std::vector<std::string> Tokenize(const std::string& text, const std::string& fi
         if (c == '#') break;
         if (c == '"') {
             size_t end = text.find('"', i + 1);
-            if (end == std::string::npos) throw ScoreError(file, line, "unterminated quoted text");
+            if (end == std::string::npos) throw SourceError(file, line, "unterminated quoted text");
             out.push_back(text.substr(i, end - i + 1));
             i = end + 1;
             continue;
@@ -123,14 +124,7 @@ std::string DirOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool ReadFile(const std::string& path, std::string* out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    *out = ss.str();
-    return true;
-}
+bool ReadFile(const std::string& path, std::string* out) { return ReadInputFile(path, out, nullptr); }
 
 // Chord qualities: intervals above the root.
 bool ChordTones(const std::string& quality, std::vector<int>* tones) {
@@ -185,7 +179,7 @@ public:
     explicit Parser(Score* score) : score_(score) {}
 
     void ParseSource(const Source& src, int depth) {
-        if (depth > 8) throw ScoreError(src.file, 1, "includes nested too deeply");
+        if (depth > 8) throw SourceError(src.file, 1, "includes nested too deeply");
         size_t i = 0;
         while (i < src.lines.size()) {
             const Line& l = src.lines[i];
@@ -265,7 +259,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& msg) const { throw ScoreError(file_, line_, msg); }
+    [[noreturn]] void Fail(const std::string& msg) const { throw SourceError(file_, line_, msg); }
 
     void CheckBars(const Pattern& p) {
         auto it = bar_checks_.find(p.name);
@@ -890,8 +884,8 @@ Score ParseScoreText(const std::string& text, const std::string& file) {
 
 Score ParseScoreFile(const std::string& path) {
     std::string text;
-    if (!ReadFile(path, &text)) throw ScoreError(path, 0, "cannot read the score");
+    if (!ReadFile(path, &text)) throw SourceError(path, 0, "cannot read the score");
     return ParseScoreText(text, path);
 }
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -11,23 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace kwm {
+#include "tools/common/source_error.h"
+
+namespace kwtools::music {
 
 constexpr int SAMPLE_RATE = 44100;
 
-// A fault in a score: where it is and what is wrong.
-class ScoreError : public std::runtime_error {
-public:
-    ScoreError(const std::string& file, int line, const std::string& message)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
-          file_(file), line_(line) {}
-    const std::string& file() const { return file_; }
-    int line() const { return line_; }
-
-private:
-    std::string file_;
-    int line_;
-};
+// A fault in a score throws kwtools::SourceError, naming the file and line.
 
 enum class Wave { Pulse, Triangle, Saw, Pad, Drums };
 
@@ -139,7 +129,7 @@ struct Score {
     int SectionSteps(const std::string& name) const;
 };
 
-// Parses a score file (and the files it includes). Throws ScoreError.
+// Parses a score file (and the files it includes). Throws SourceError.
 Score ParseScoreFile(const std::string& path);
 // Parses score text as if read from `file` (includes are looked up beside it).
 Score ParseScoreText(const std::string& text, const std::string& file);
@@ -148,4 +138,4 @@ Score ParseScoreText(const std::string& text, const std::string& file);
 // when the text is not a note name.
 bool ParseNoteName(const std::string& text, int* midi);
 
-}  // namespace kwm
+}  // namespace kwtools::music

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sfx {
+namespace kwtools::sfx {
 
 // Encodes mono samples at `rate` (quality 0..1). `continuation`, when
 // given, is what follows the end when the sound plays on (a loop passes its
@@ -22,4 +22,4 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
 // Decodes an Ogg Vorbis file (the first channel), false when it does not decode.
 bool DecodeOgg(const std::vector<unsigned char>& bytes, std::vector<float>& out, int& rate);
 
-}  // namespace sfx
+}  // namespace kwtools::sfx

@@ -6,33 +6,26 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 #include "tools/sfx/audio_file.h"
 #include "tools/sfx/patch.h"
 #include "tools/sfx/synth.h"
 
+namespace sfx = kwtools::sfx;
+
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: kipwren-sfx PATCH.sfx OUT.ogg [--wav OUT.wav] [--stats]\n");
-    return 2;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string in, out, wav;
-    bool stats = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--wav" && i + 1 < argc) wav = argv[++i];
-        else if (a == "--stats") stats = true;
-        else if (!a.empty() && a[0] == '-') return Usage();
-        else if (in.empty()) in = a;
-        else if (out.empty()) out = a;
-        else return Usage();
-    }
-    if (in.empty() || out.empty()) return Usage();
+int Main(int argc, char** argv) {
+    kwtools::CommandLine line(argc, argv);
+    const std::string wav = line.Value("--wav");
+    const bool stats = line.Flag("--stats");
+    const std::vector<std::string> files = line.Operands();
+    if (files.size() != 2) throw kwtools::UsageError("");
+    const std::string& in = files[0];
+    const std::string& out = files[1];
 
     sfx::Patch patch;
     std::string error;
@@ -50,7 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the encoded effect does not decode to its own length\n", in.c_str());
         return 1;
     }
-    if (!sfx::WriteOgg(out, samples, sfx::RATE, quality, error, continuation) ||
+    if (!kwtools::WriteOutputFile(out, ogg, &error) ||
         (!wav.empty() && !sfx::WriteWav(wav, samples, sfx::RATE, error))) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -65,4 +58,11 @@ int main(int argc, char** argv) {
             s.edge_end, s.seam_jump, s.typical_step, ogg.size());
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kwtools::RunTool("kipwren-sfx", "usage: kipwren-sfx PATCH.sfx OUT.ogg [--wav OUT.wav] [--stats]\n",
+                            [&] { return Main(argc, argv); });
 }

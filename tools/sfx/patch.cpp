@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace sfx {
+namespace kwtools::sfx {
 
 double Patch::Duration() const {
     if (length > 0) return length;
@@ -196,4 +196,4 @@ bool LoadPatch(const std::string& path, Patch& out, std::string& error) {
     return ParsePatch(ss.str(), path, out, error);
 }
 
-}  // namespace sfx
+}  // namespace kwtools::sfx

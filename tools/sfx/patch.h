@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sfx {
+namespace kwtools::sfx {
 
 enum class Wave { Square, Saw, Sine, Triangle, Noise };
 
@@ -63,4 +63,4 @@ struct Patch {
 bool ParsePatch(const std::string& text, const std::string& file, Patch& out, std::string& error);
 bool LoadPatch(const std::string& path, Patch& out, std::string& error);
 
-}  // namespace sfx
+}  // namespace kwtools::sfx

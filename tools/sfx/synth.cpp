@@ -1,14 +1,14 @@
 #include "tools/sfx/synth.h"
 
+#include "tools/common/oscillator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace sfx {
+namespace kwtools::sfx {
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // Small, fixed generator so that a patch always renders the same samples.
 struct Rng {
@@ -21,20 +21,6 @@ struct Rng {
         return double(s >> 11) * (2.0 / 9007199254740992.0) - 1.0;
     }
 };
-
-// Band-limited step correction for the square and saw edges.
-double PolyBlep(double t, double dt) {
-    if (dt <= 0) return 0;
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
 
 // Two-pole state-variable filter (trapezoidal), low- and high-pass outputs.
 struct Svf {
@@ -91,19 +77,17 @@ void RenderLayer(const Layer& l, std::uint32_t seed, std::vector<double>& mix) {
         switch (l.wave) {
         case Wave::Square: {
             const double duty = std::clamp(l.duty + l.duty_sweep * tr, 0.01, 0.99);
-            v = phase < duty ? 1.0 : -1.0;
-            v += PolyBlep(phase, dt);
-            v -= PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
+            v = PulseWave(phase, duty, dt);
             break;
         }
         case Wave::Saw:
-            v = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+            v = SawWave(phase, dt);
             break;
         case Wave::Sine:
-            v = std::sin(2 * PI * phase);
+            v = SineWave(phase);
             break;
         case Wave::Triangle:
-            v = 1.0 - 4.0 * std::fabs(phase - 0.5);
+            v = TriangleWave(phase);
             break;
         case Wave::Noise: {
             // 32 random levels per period: the pitch sets how bright the noise is.
@@ -116,9 +100,7 @@ void RenderLayer(const Layer& l, std::uint32_t seed, std::vector<double>& mix) {
             break;
         }
         }
-        phase += dt;
-        if (phase >= 1.0) {
-            phase -= std::floor(phase);
+        if (AdvancePhase(phase, dt)) {
             if (l.wave == Wave::Noise) {
                 noise_step = 0;
                 noise = rng.Next();
@@ -258,4 +240,4 @@ Stats Measure(const std::vector<float>& s) {
     return st;
 }
 
-}  // namespace sfx
+}  // namespace kwtools::sfx

@@ -5,7 +5,7 @@
 
 #include "tools/sfx/patch.h"
 
-namespace sfx {
+namespace kwtools::sfx {
 
 constexpr int RATE = 44100;
 
@@ -27,4 +27,4 @@ struct Stats {
 };
 Stats Measure(const std::vector<float>& samples);
 
-}  // namespace sfx
+}  // namespace kwtools::sfx
