@@ -516,7 +516,9 @@ TEST(CanvasBlit, RandomMapsStayInsideTheClipBox) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
                 bool inside = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
-                if (!inside) ASSERT_EQ(p.At(x, y), marker) << "case " << n << " at " << x << "," << y;
+                if (!inside) {
+                    ASSERT_EQ(p.At(x, y), marker) << "case " << n << " at " << x << "," << y;
+                }
             }
     }
 }

@@ -255,7 +255,9 @@ TEST_F(HeroItems, TheWaysOutTuneTheMusicCloseTheHurryUpBandAndPlaceTheirEffects)
         ASSERT_FALSE(kw::effect_list.Contains(hero.get()));
         EXPECT_EQ(kw::music->playType, c.play_type < 0 ? kw::BGM::BGM_INTROONLY : c.play_type);
         EXPECT_EQ(kw::music->fading, c.fading);
-        if (c.fading) EXPECT_EQ(kw::music->fadeMax, 80.0f);
+        if (c.fading) {
+            EXPECT_EQ(kw::music->fadeMax, 80.0f);
+        }
         EXPECT_EQ(kw::music->pause, c.paused);
         EXPECT_EQ(band->counter, kw::HurryUp::BLINK_FRAMES) << "the band closes at once";
         EXPECT_EQ(CountOf<kw::levelclearText>(), c.clear_texts);

@@ -151,9 +151,9 @@ TEST_F(TileDrawing, EveryCodeShowsItsPictureAndFrame) {
         {"c", "", "bomb", 5, {MSG, 0}},
         {"dd", "", "", 24, {PORTAL, 3}},
         {"e", "", "2", 0, {FAKE, 2}},
-        {"J", "", "", 12, {ARROW_L0 + kw::BELT_SINGLE, 3}},
-        {"K", "", "", 12, {ARROW_R0 + kw::BELT_SINGLE, 3}},
-        {"M", "", "", 12, {ARROWLESS0 + kw::BELT_SINGLE, 3}},
+        {"J", "", "", 12, {ARROW_L0 + int(kw::BELT_SINGLE), 3}},
+        {"K", "", "", 12, {ARROW_R0 + int(kw::BELT_SINGLE), 3}},
+        {"M", "", "", 12, {ARROWLESS0 + int(kw::BELT_SINGLE), 3}},
         // Drawn as nothing.
         {"0", "", "", 0, {-1, -1}},
         {"P", "", "", 0, {-1, -1}},

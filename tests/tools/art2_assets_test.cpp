@@ -63,7 +63,9 @@ TEST_P(Art2Picture, HasItsCellsNoMaskColourAndInkInEveryFrame) {
         if (Alpha(p) < 255) ++clear;
     }
     EXPECT_EQ(magenta, 0);
-    if (e.opaque) EXPECT_EQ(clear, 0) << "the game draws this picture over nothing; it must cover its whole box";
+    if (e.opaque) {
+        EXPECT_EQ(clear, 0) << "the game draws this picture over nothing; it must cover its whole box";
+    }
     for (int f = 0; f < e.frames; ++f) {
         int ink = 0;
         for (int y = 0; y < e.cell_h; ++y)
