@@ -1,9 +1,11 @@
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/file_write.h"
 #include "platform/raster.h"
-#include <cstdio>
 
 namespace plat {
 
@@ -89,15 +91,8 @@ bool SavePngFile(const std::string& path, const Pixmap& image, std::string* erro
     }
     // Written beside the target and renamed over it, so that a reader never
     // sees half a picture.
-    std::string tmp = path + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        if (error) *error = "cannot write " + path;
-    }
+    const bool ok = WriteFileAtomic(path, bytes.data(), bytes.size());
+    if (!ok && error) *error = "cannot write " + path + ": " + std::strerror(errno);
     return ok;
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/raster.h"
 
-namespace art {
+namespace kwtools::art {
 
 Rgba Over(Rgba d, Rgba c, float opacity) {
     float sa = (c.a / 255.0f) * opacity;
@@ -50,7 +50,7 @@ Image Image::Crop(int x, int y, int w, int h) const {
 }
 
 void Fail(const std::string& where, const std::string& message) {
-    throw Error(where.empty() ? message : where + ": " + message);
+    throw SourceError(where.empty() ? message : where + ": " + message);
 }
 
 std::vector<std::string> SplitWords(const std::string& s) {
@@ -184,4 +184,4 @@ double Hash01(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d
     return (Hash(a, b, c, d) & 0xffffff) / double(0x1000000);
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace art {
+#include "tools/common/source_error.h"
+
+namespace kwtools::art {
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -36,12 +38,8 @@ struct Image {
 // src laid over dst (straight alpha), src's opacity scaled by opacity.
 Rgba Over(Rgba dst, Rgba src, float opacity = 1.0f);
 
-// A fault in a source file, reported as "file:line: message".
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+// A fault in a source file throws kwtools::SourceError, "file:line: message"
+// (where is the "file:line" part, "" when there is none).
 [[noreturn]] void Fail(const std::string& where, const std::string& message);
 
 // One line of a source file with its position, comments removed.
@@ -77,4 +75,4 @@ bool FindMagenta(const Image& img, int& x, int& y);
 std::uint32_t Hash(std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
 double Hash01(std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
 
-}  // namespace art
+}  // namespace kwtools::art

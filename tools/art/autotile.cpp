@@ -16,7 +16,7 @@
 
 #include "palette.h"
 
-namespace art {
+namespace kwtools::art {
 
 // ---------------------------------------------------------------------------
 // Frame numbering: the edges and the corners that count for each frame.
@@ -763,4 +763,4 @@ Image MakeAutotile(const std::string& path, int phase) {
     return out;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -5,7 +5,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 constexpr int kAutotileFrames = 47;
 
@@ -24,4 +24,4 @@ NeighbourSet AutotileNeighbours(int frame);
 // Renders the strip of one material; phase picks the step of an animated one.
 Image MakeAutotile(const std::string& path, int phase);
 
-}  // namespace art
+}  // namespace kwtools::art

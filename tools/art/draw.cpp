@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace art {
+namespace kwtools::art {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -158,4 +158,4 @@ double Bayer4(int x, int y) {
     return (m[y & 3][x & 3] + 0.5) / 16.0;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -7,7 +7,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 void FillRect(Image& img, double x, double y, double w, double h, Rgba c);
 // Even-odd polygon; xy holds x, y pairs.
@@ -24,4 +24,4 @@ std::vector<double> StarPoints(double cx, double cy, double r_out, double r_in, 
 // 4 x 4 ordered dither threshold in (0, 1).
 double Bayer4(int x, int y);
 
-}  // namespace art
+}  // namespace kwtools::art

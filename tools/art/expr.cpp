@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace art {
+namespace kwtools::art {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -195,4 +195,4 @@ double Eval(const Line& line, const std::string& text, const Vars& vars) {
     return v;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

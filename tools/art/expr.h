@@ -10,10 +10,10 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 using Vars = std::map<std::string, double>;
 
 double Eval(const Line& line, const std::string& text, const Vars& vars);
 
-}  // namespace art
+}  // namespace kwtools::art

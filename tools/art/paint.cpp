@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace art {
+namespace kwtools::art {
 
 namespace {
 
@@ -241,4 +241,4 @@ void WarpImage(Image& img, double ax, double ay, double cell, unsigned seed, dou
         }
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -9,7 +9,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 // Euclidean distance of every pixel to the nearest pixel that is not ink
 // (0 outside the ink); with outside set, to the nearest ink pixel instead
@@ -50,4 +50,4 @@ void WarpImage(Image& img, double ax, double ay, double cell, unsigned seed, dou
 // Smooth value noise in 0..1 (two octaves), the same as the scene's noise fill.
 double ValueNoise(double x, double y, unsigned seed);
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace art {
+namespace kwtools::art {
 
 bool ParseHex(const std::string& s, Rgba& out) {
     if (s.size() != 7 || s[0] != '#') return false;
@@ -71,7 +71,7 @@ void Palette::Load(const std::string& path) { Parse(ReadSource(path), 0); }
 void Palette::LoadFrom(const Line& line, const std::string& path) {
     try {
         Parse(ReadSource(path), 0);
-    } catch (const Error& e) {
+    } catch (const SourceError& e) {
         Fail(line.Where(), std::string("in the palette: ") + e.what());
     }
 }
@@ -205,4 +205,4 @@ std::vector<Rgba> Palette::AllColours() const {
     return out;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -18,7 +18,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 struct Ramp {
     std::string name;
@@ -47,4 +47,4 @@ bool ParseHex(const std::string& s, Rgba& out);
 // Hue-shifted ramp: shadows cooler and more saturated, highlights warmer.
 std::vector<Rgba> AutoRamp(Rgba mid, int count, double hue_shift);
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -16,7 +16,7 @@
 #include "palette.h"
 #include "sprite.h"
 
-namespace art {
+namespace kwtools::art {
 namespace {
 
 struct TileRule {
@@ -77,7 +77,7 @@ private:
             std::vector<Line> inner;
             try {
                 inner = Expand(ReadSource(JoinPath(DirOf(l.file), l.words[1])), depth + 1);
-            } catch (const Error& e) {
+            } catch (const SourceError& e) {
                 Fail(l.Where(), e.what());
             }
             for (Line& k : inner) out.push_back(std::move(k));
@@ -203,7 +203,7 @@ private:
         try {
             Image img = p.size() > 4 && p.substr(p.size() - 4) == ".spr" ? MakeSprite(p) : LoadImage(p);
             return cache_[p] = std::move(img);
-        } catch (const Error& e) {
+        } catch (const SourceError& e) {
             Fail(l.Where(), e.what());
         }
     }
@@ -766,4 +766,4 @@ Image MakeScene(const std::string& path, const std::vector<std::string>& search,
     return s.Render();
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -8,11 +8,11 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 // search: further folders where image and sprite paths are looked up;
 // defines: NAME=NUMBER values that the scene's expressions can read.
 Image MakeScene(const std::string& path, const std::vector<std::string>& search,
                 const std::vector<std::pair<std::string, double>>& defines = {});
 
-}  // namespace art
+}  // namespace kwtools::art

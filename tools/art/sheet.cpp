@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace art {
+namespace kwtools::art {
 
 namespace {
 // 3 x 5 glyphs, rows top to bottom, 3 bits each (left bit first).
@@ -105,4 +105,4 @@ Image MakeSheet(const std::vector<SheetEntry>& entries, int scale, int max_width
     return out;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -7,7 +7,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 struct SheetEntry {
     std::string path;
@@ -18,4 +18,4 @@ Image MakeSheet(const std::vector<SheetEntry>& entries, int scale, int max_width
 // Writes text in a 3 x 5 pixel font (digits, capitals, - _ . :).
 void DrawTinyText(Image& img, int x, int y, const std::string& text, Rgba colour, int scale);
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -4,7 +4,7 @@
 
 #include "palette.h"
 
-namespace art {
+namespace kwtools::art {
 namespace {
 
 using Grid = std::vector<std::string>;
@@ -209,4 +209,4 @@ Image MakeSprite(const std::string& path) {
     return out;
 }
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -5,8 +5,8 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 Image MakeSprite(const std::string& path);
 
-}  // namespace art
+}  // namespace kwtools::art

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 bool Glyph::Empty() const {
     for (const std::string& r : rows)
@@ -23,10 +23,10 @@ const Glyph* GlyphSource::Find(int code) const {
 
 std::string ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw SourceError(path + ": cannot open the file");
+    if (!in) throw SourceError(path, 0, "cannot open the file");
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) throw SourceError(path + ": cannot read the file");
+    if (in.bad()) throw SourceError(path, 0, "cannot read the file");
     return ss.str();
 }
 
@@ -41,7 +41,7 @@ struct Parser {
     std::map<int, int> alias_lines;
 
     [[noreturn]] void Fail(const std::string& msg, int line = -1) const {
-        throw SourceError(path + ":" + std::to_string(line < 0 ? line_no : line) + ": " + msg);
+        throw SourceError(path, line < 0 ? line_no : line, msg);
     }
 
     static std::vector<std::string> Words(const std::string& s) {
@@ -251,4 +251,4 @@ GlyphSource ParseGlyphSource(const std::string& text, const std::string& path) {
 
 GlyphSource LoadGlyphSource(const std::string& path) { return ParseGlyphSource(ReadTextFile(path), path); }
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

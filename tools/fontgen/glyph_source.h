@@ -26,14 +26,12 @@
 #include <string>
 #include <vector>
 
-namespace fontgen {
+#include "tools/common/source_error.h"
 
-// A parse or build failure with the message to show, already naming the
-// file and line where there is one.
-class SourceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace kwtools::fontgen {
+
+// A parse or build failure throws kwtools::SourceError, naming the file and
+// line where there is one.
 
 struct Glyph {
     int code = 0;
@@ -74,4 +72,4 @@ GlyphSource LoadGlyphSource(const std::string& path);
 // Reads a whole file, or throws a SourceError naming it.
 std::string ReadTextFile(const std::string& path);
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

@@ -10,119 +10,84 @@
 // The samples are for looking at a face the way the game shows it. Errors go
 // to standard error with the file and line; the exit status is then 1 and no
 // output file is left behind.
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/raster.h"
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 #include "tools/fontgen/glyph_source.h"
 #include "tools/fontgen/pictures.h"
 #include "tools/fontgen/sample.h"
 #include "tools/fontgen/truetype.h"
 
+namespace fontgen = kwtools::fontgen;
+using kwtools::SourceError;
+using kwtools::UsageError;
+
 namespace {
 
-int Usage() {
-    std::cerr << "usage: kipwren-fontgen ttf SOURCE OUT.ttf\n"
-                 "       kipwren-fontgen strip SOURCE OUT.png\n"
-                 "       kipwren-fontgen png SOURCE OUT.png\n"
-                 "       kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] [--shadow] TEXT...\n"
-                 "       kipwren-fontgen sample-strip STRIP.png CELL_W CELL_H OUT.png [--zoom N] TEXT...\n"
-                 "       kipwren-fontgen sample-panel TILE.png BORDER.png OUT.png [--zoom N]\n";
-    return 2;
-}
+const char* const USAGE =
+    "usage: kipwren-fontgen ttf SOURCE OUT.ttf\n"
+    "       kipwren-fontgen strip SOURCE OUT.png\n"
+    "       kipwren-fontgen png SOURCE OUT.png\n"
+    "       kipwren-fontgen sample FONT.ttf SIZE OUT.png [--zoom N] [--shadow] TEXT...\n"
+    "       kipwren-fontgen sample-strip STRIP.png CELL_W CELL_H OUT.png [--zoom N] TEXT...\n"
+    "       kipwren-fontgen sample-panel TILE.png BORDER.png OUT.png [--zoom N]\n";
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string tmp = path + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        throw fontgen::SourceError(path + ": cannot write the file");
-    }
+    std::string error;
+    if (!kwtools::WriteOutputFile(path, bytes, &error)) throw SourceError(error);
 }
 
 void SavePng(const std::string& path, const plat::Pixmap& pic) {
     std::string error;
-    if (!plat::SavePngFile(path, pic, &error)) throw fontgen::SourceError(path + ": " + error);
+    if (!plat::SavePngFile(path, pic, &error)) throw SourceError(error);
 }
 
-int ParseInt(const std::string& s, int lo, int hi, const char* what) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != 0 || v < lo || v > hi)
-        throw fontgen::SourceError(std::string(what) + " '" + s + "' is not a number from " + std::to_string(lo) +
-                                   " to " + std::to_string(hi));
-    return int(v);
+plat::Pixmap LoadPng(const std::string& path) {
+    plat::Pixmap pic;
+    std::string error;
+    if (!plat::LoadPngFile(path, pic, nullptr, &error)) throw SourceError(path, 0, error);
+    return pic;
 }
 
-// "--zoom N" and the text lines after the fixed arguments.
-std::vector<std::string> Texts(const std::vector<std::string>& args, std::size_t from, int& zoom,
-                               bool* shadow = nullptr) {
-    std::vector<std::string> lines;
-    for (std::size_t i = from; i < args.size(); ++i) {
-        if (shadow && args[i] == "--shadow") {
-            *shadow = true;
-            continue;
-        }
-        if (args[i] == "--zoom" && i + 1 < args.size()) {
-            zoom = ParseInt(args[++i], 1, 16, "zoom");
-            continue;
-        }
-        lines.push_back(args[i]);
-    }
+// The sample's text lines: what follows the fixed words, or a pangram.
+std::vector<std::string> Texts(const std::vector<std::string>& args, std::size_t from) {
+    std::vector<std::string> lines(args.begin() + long(std::min(from, args.size())), args.end());
     if (lines.empty()) lines.push_back("THE QUICK BROWN FOX 0123456789");
     return lines;
+}
+
+int Main(int argc, char** argv) {
+    kwtools::CommandLine line(argc, argv);
+    const std::string cmd = line.Command();
+    const int zoom = line.Number("--zoom", 3, 1, 16);
+    const bool shadow = cmd == "sample" && line.Flag("--shadow");
+    const std::vector<std::string> args = line.Operands();
+    if ((cmd == "ttf" || cmd == "strip" || cmd == "png") && args.size() == 2) {
+        if (cmd == "ttf") WriteFile(args[1], fontgen::BuildTrueType(fontgen::LoadGlyphSource(args[0])));
+        if (cmd == "strip") SavePng(args[1], fontgen::RenderStrip(fontgen::LoadGlyphSource(args[0])));
+        if (cmd == "png") SavePng(args[1], fontgen::ParsePalettePicture(fontgen::ReadTextFile(args[0]), args[0]));
+    } else if (cmd == "sample" && args.size() >= 3) {
+        const int size = kwtools::ParseNumber(args[1], 4, 256, "size");
+        SavePng(args[2], fontgen::RenderTrueTypeSample(args[0], size, Texts(args, 3), zoom, shadow));
+    } else if (cmd == "sample-strip" && args.size() >= 4) {
+        const int cw = kwtools::ParseNumber(args[1], 1, 64, "cell width");
+        const int ch = kwtools::ParseNumber(args[2], 1, 64, "cell height");
+        SavePng(args[3], fontgen::RenderStripSample(LoadPng(args[0]), cw, ch, Texts(args, 4), zoom));
+    } else if (cmd == "sample-panel" && args.size() == 3) {
+        SavePng(args[2], fontgen::RenderPanelSample(LoadPng(args[0]), LoadPng(args[1]), zoom));
+    } else {
+        throw UsageError("");
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage();
-    try {
-        const std::string& cmd = args[0];
-        if (cmd == "ttf" && args.size() == 3) {
-            WriteFile(args[2], fontgen::BuildTrueType(fontgen::LoadGlyphSource(args[1])));
-        } else if (cmd == "strip" && args.size() == 3) {
-            SavePng(args[2], fontgen::RenderStrip(fontgen::LoadGlyphSource(args[1])));
-        } else if (cmd == "png" && args.size() == 3) {
-            SavePng(args[2], fontgen::ParsePalettePicture(fontgen::ReadTextFile(args[1]), args[1]));
-        } else if (cmd == "sample" && args.size() >= 4) {
-            int zoom = 3;
-            int size = ParseInt(args[2], 4, 256, "size");
-            bool shadow = false;
-            std::vector<std::string> lines = Texts(args, 4, zoom, &shadow);
-            SavePng(args[3], fontgen::RenderTrueTypeSample(args[1], size, lines, zoom, shadow));
-        } else if (cmd == "sample-strip" && args.size() >= 5) {
-            int zoom = 3;
-            int cw = ParseInt(args[2], 1, 64, "cell width"), ch = ParseInt(args[3], 1, 64, "cell height");
-            std::vector<std::string> lines = Texts(args, 5, zoom);
-            plat::Pixmap strip;
-            std::string error;
-            if (!plat::LoadPngFile(args[1], strip, nullptr, &error)) throw fontgen::SourceError(args[1] + ": " + error);
-            SavePng(args[4], fontgen::RenderStripSample(strip, cw, ch, lines, zoom));
-        } else if (cmd == "sample-panel" && (args.size() == 4 || args.size() == 6)) {
-            int zoom = 3;
-            if (args.size() == 6) {
-                if (args[4] != "--zoom") return Usage();
-                zoom = ParseInt(args[5], 1, 16, "zoom");
-            }
-            plat::Pixmap tile, border;
-            std::string error;
-            if (!plat::LoadPngFile(args[1], tile, nullptr, &error)) throw fontgen::SourceError(args[1] + ": " + error);
-            if (!plat::LoadPngFile(args[2], border, nullptr, &error)) throw fontgen::SourceError(args[2] + ": " + error);
-            SavePng(args[3], fontgen::RenderPanelSample(tile, border, zoom));
-        } else {
-            return Usage();
-        }
-    } catch (const fontgen::SourceError& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return kwtools::RunTool("kipwren-fontgen", USAGE, [&] { return Main(argc, argv); });
 }

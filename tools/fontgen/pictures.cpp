@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 std::string StripCharacterMap() {
     std::string m;
@@ -19,7 +19,7 @@ std::string Name(int code) { return code == ' ' ? "space" : std::string(1, char(
 }  // namespace
 
 plat::Pixmap RenderStrip(const GlyphSource& src) {
-    if (!src.fixed_width) throw SourceError(src.path + ": a strip needs a fixed width in the header");
+    if (!src.fixed_width) throw SourceError(src.path, 0, "a strip needs a fixed width in the header");
     const int w = src.fixed_width, h = src.rows;
     const std::string map = StripCharacterMap();
     plat::Pixmap out(w * int(map.size()), h);
@@ -30,13 +30,13 @@ plat::Pixmap RenderStrip(const GlyphSource& src) {
         const Glyph* g = src.Find(code);
         if (!g) {
             if (code == ' ') continue;
-            throw SourceError(src.path + ": the strip has no char " + Name(code));
+            throw SourceError(src.path, 0, "the strip has no char " + Name(code));
         }
-        if (n == 0 && !g->Empty()) throw SourceError(src.path + ":" + std::to_string(g->line) + ": the blank must be empty");
+        if (n == 0 && !g->Empty()) throw SourceError(src.path, g->line, "the blank must be empty");
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (g->Ink(x, y) && (x == 0 || y == 0 || x == w - 1 || y == h - 1))
-                    throw SourceError(src.path + ":" + std::to_string(g->row_lines[std::size_t(y)]) + ": char " + Name(code) +
+                    throw SourceError(src.path, g->row_lines[std::size_t(y)], "char " + Name(code) +
                                       " has ink on the cell border, where its outline would be cut");
         const int ox = int(n) * w;
         for (int y = 0; y < h; ++y)
@@ -62,7 +62,7 @@ plat::Pixmap ParsePalettePicture(const std::string& text, const std::string& pat
     std::string line;
     int line_no = 0;
     auto fail = [&](const std::string& msg) -> void {
-        throw SourceError(path + ":" + std::to_string(line_no) + ": " + msg);
+        throw SourceError(path, line_no, msg);
     };
     int width = 0, height = 0;
     std::array<bool, 256> known{};
@@ -133,4 +133,4 @@ plat::Pixmap ParsePalettePicture(const std::string& text, const std::string& pat
     return out;
 }
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

@@ -7,7 +7,7 @@
 #include "platform/raster.h"
 #include "tools/fontgen/glyph_source.h"
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 // The characters that have cells in a bitmap-font strip, cell n being
 // character n: the codes 32 to 96, then 123 to 126.
@@ -32,4 +32,4 @@ plat::Pixmap RenderStrip(const GlyphSource& src);
 // Pure magenta is refused: the game keeps it for the mask colour.
 plat::Pixmap ParsePalettePicture(const std::string& text, const std::string& path);
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

@@ -8,7 +8,7 @@
 #include "tools/fontgen/glyph_source.h"
 #include "tools/fontgen/pictures.h"
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 plat::Pixmap Zoom(const plat::Pixmap& in, int zoom) {
     if (zoom <= 1) return in;
@@ -41,12 +41,12 @@ plat::Pixmap RenderTrueTypeSample(const std::string& font_path, int size, const 
     FT_Face face = nullptr;
     if (FT_New_Face(lib, font_path.c_str(), 0, &face)) {
         FT_Done_FreeType(lib);
-        throw SourceError(font_path + ": FreeType does not take it as a font");
+        throw SourceError(font_path, 0, "FreeType does not take it as a font");
     }
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size))) {
         FT_Done_Face(face);
         FT_Done_FreeType(lib);
-        throw SourceError(font_path + ": FreeType cannot set the size");
+        throw SourceError(font_path, 0, "FreeType cannot set the size");
     }
     const int ascent = int(face->size->metrics.ascender >> 6);
     const int height = int(face->size->metrics.height >> 6);
@@ -187,4 +187,4 @@ plat::Pixmap RenderPanelSample(const plat::Pixmap& tile, const plat::Pixmap& bor
     return Zoom(pic, zoom);
 }
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

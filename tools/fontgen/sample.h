@@ -7,7 +7,7 @@
 
 #include "platform/raster.h"
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 // Each line set in the TrueType face at the pixel size, white on a dark
 // blue background, one line per font height, then scaled up by zoom. A faint
@@ -32,4 +32,4 @@ plat::Pixmap RenderPanelSample(const plat::Pixmap& tile, const plat::Pixmap& bor
 // Nearest-neighbour enlargement.
 plat::Pixmap Zoom(const plat::Pixmap& in, int zoom);
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

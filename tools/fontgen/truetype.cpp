@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 namespace {
 
@@ -220,13 +220,13 @@ std::vector<Contour> TraceGlyph(const Glyph& glyph, int baseline) {
 int UnitsPerEm(const GlyphSource& src) { return src.pixel_size * 64; }
 
 std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
-    if (src.family.empty()) throw SourceError(src.path + ": a TrueType face needs a family in the header");
-    if (src.pixel_size <= 0) throw SourceError(src.path + ": a TrueType face needs a pixel-size in the header");
-    if (src.ascent <= 0) throw SourceError(src.path + ": a TrueType face needs an ascent in the header");
+    if (src.family.empty()) throw SourceError(src.path, 0, "a TrueType face needs a family in the header");
+    if (src.pixel_size <= 0) throw SourceError(src.path, 0, "a TrueType face needs a pixel-size in the header");
+    if (src.ascent <= 0) throw SourceError(src.path, 0, "a TrueType face needs an ascent in the header");
     const int upem = UnitsPerEm(src);
     const int unit = src.pixel_scale * 64;  // font units per source pixel
     if (std::max({src.ascent, src.descent, src.line_gap, src.rows}) * unit > 32767)
-        throw SourceError(src.path + ": the face is too large for its pixel-scale");
+        throw SourceError(src.path, 0, "the face is too large for its pixel-scale");
 
     // Glyph 0 is .notdef, a hollow box; then every drawn char by code.
     Glyph notdef;
@@ -248,7 +248,7 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
         order.push_back(&g);
     }
     for (const auto& [from, to] : src.aliases) glyph_of_code[from] = glyph_of_code.at(to);
-    if (order.size() > 0xFFFE) throw SourceError(src.path + ": too many glyphs");
+    if (order.size() > 0xFFFE) throw SourceError(src.path, 0, "too many glyphs");
 
     std::vector<OutGlyph> out(order.size());
     Box all;
@@ -269,7 +269,7 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
         max_points = std::max(max_points, og.points);
         max_contours = std::max(max_contours, int(og.contours.size()));
         if (og.advance > 0xFFFF || (!og.box.Empty() && (og.box.x1 > 32767 || og.box.y1 > 32767 || og.box.y0 < -32768)))
-            throw SourceError(src.path + ":" + std::to_string(order[i]->line) + ": glyph is too large");
+            throw SourceError(src.path, order[i]->line, "glyph is too large");
     }
     if (all.Empty()) all = Box{0, 0, 0, 0};
 
@@ -560,4 +560,4 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src) {
     return f.b;
 }
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

@@ -8,7 +8,7 @@
 
 #include "tools/fontgen/glyph_source.h"
 
-namespace fontgen {
+namespace kwtools::fontgen {
 
 struct Point {
     int x = 0, y = 0;
@@ -34,4 +34,4 @@ std::vector<std::uint8_t> BuildTrueType(const GlyphSource& src);
 // Sum of big-endian 32-bit words, the last one zero-padded.
 std::uint32_t TableChecksum(const std::uint8_t* data, std::size_t size);
 
-}  // namespace fontgen
+}  // namespace kwtools::fontgen

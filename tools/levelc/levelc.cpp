@@ -7,8 +7,9 @@
 
 #include "core/progress.h"
 #include "play/levelfile.h"
+#include "tools/common/source_error.h"
 
-namespace kwlevelc {
+namespace kwtools::levelc {
 
 namespace {
 
@@ -71,11 +72,7 @@ private:
 
     void Error(int line, const std::string& message) {
         if (int(result_.errors.size()) >= MAX_ERRORS) return;
-        std::ostringstream s;
-        s << source_;
-        if (line > 0) s << ":" << line;
-        s << ": " << message;
-        result_.errors.push_back(s.str());
+        result_.errors.push_back(SourceError(source_, line, message).what());
     }
     void LevelError(const Level& level, int line, const std::string& message) {
         std::ostringstream s;
@@ -378,4 +375,4 @@ CompileResult Compile(const std::string& source_name, const std::string& text) {
     return Compiler(source_name, text).Run();
 }
 
-}  // namespace kwlevelc
+}  // namespace kwtools::levelc

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kwlevelc {
+namespace kwtools::levelc {
 
 struct CompileResult {
     std::string file_text;            // the whole level file, CR LF line ends
@@ -15,4 +15,4 @@ struct CompileResult {
 // the secret room) or a "demo" file with one level.
 CompileResult Compile(const std::string& source_name, const std::string& text);
 
-}  // namespace kwlevelc
+}  // namespace kwtools::levelc
