@@ -1,5 +1,9 @@
 # Shared by run.sh and test.sh: install what the build needs, then configure.
 # Sourced, not run.
+#
+# KW_BUILD_DIR     the build folder (build/)
+# KW_BUILD_TYPE    the CMake build type (Release)
+# KW_CMAKE_ARGS    further CMake options, e.g. "-DKW_WERROR=ON"
 
 KW_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libxml2-dev zlib1g-dev libpng-dev
              libvorbis-dev libogg-dev libfreetype-dev libgtest-dev libbenchmark-dev)
@@ -30,8 +34,11 @@ kw_install_packages() {
 
 kw_build() {
   kw_install_packages
-  if [ ! -f "$KW_BUILD_DIR/build.ninja" ]; then
-    cmake -S . -B "$KW_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${KW_BUILD_TYPE:-Release}"
+  local args=()
+  [ -n "${KW_CMAKE_ARGS:-}" ] && read -r -a args <<<"$KW_CMAKE_ARGS"
+  # A new folder is configured; options given for an existing one are set in it.
+  if [ ! -f "$KW_BUILD_DIR/build.ninja" ] || [ "${#args[@]}" -gt 0 ]; then
+    cmake -S . -B "$KW_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${KW_BUILD_TYPE:-Release}" "${args[@]}"
   fi
   cmake --build "$KW_BUILD_DIR" --target "$1" -j "$(nproc)"
 }

@@ -27,14 +27,14 @@ if(_kw_real_worlds)
   # are saved for the replays below.
   add_test(NAME levels.check
            COMMAND kipwren-levelcheck --world ${_kw_world_list} --report --save-solutions ${_kw_ways})
-  set_tests_properties(levels.check PROPERTIES TIMEOUT 1800 LABELS levels FIXTURES_SETUP levels_ways)
+  set_tests_properties(levels.check PROPERTIES TIMEOUT 1800 LABELS "levels;slow" FIXTURES_SETUP levels_ways)
   # The way through each level, played in the real game: it must clear the
   # level with the score the checker expects.
   foreach(_w IN LISTS _kw_real_worlds)
     add_test(NAME levels.replay.world${_w}
              COMMAND kipwren-levelcheck --world ${_w} --quiet --jobs 4 --replay $<TARGET_FILE:kipwren-run>
                      --saved-solutions ${_kw_ways})
-    set_tests_properties(levels.replay.world${_w} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS levels
+    set_tests_properties(levels.replay.world${_w} PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS "levels;slow"
                          FIXTURES_REQUIRED levels_ways)
   endforeach()
 endif()
