@@ -83,6 +83,10 @@ struct ViewRect {
     bool whole_factor = false;
 };
 ViewRect FitPicture(int out_w, int out_h, int pic_w, int pic_h);
+// SDL's video drivers that show nothing ("offscreen", "dummy", and "evdev",
+// the dummy with console input): the game takes one only when
+// SDL_VIDEODRIVER asks for it by name.
+bool IsInvisibleVideoDriver(const char* name);
 
 // A hat position as a fraction of a turn clockwise from up (up 0, up-right
 // 0.125, right 0.25, ...), -1 when centred. Bits: 1 up, 2 right, 4 down,

@@ -38,6 +38,11 @@ ViewRect FitPicture(int out_w, int out_h, int pic_w, int pic_h) {
     return r;
 }
 
+bool IsInvisibleVideoDriver(const char* name) {
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+           SDL_strcasecmp(name, "evdev") == 0;
+}
+
 float HatFraction(int bits) {
     const int dx = ((bits & 2) ? 1 : 0) - ((bits & 8) ? 1 : 0);
     const int dy = ((bits & 4) ? 1 : 0) - ((bits & 1) ? 1 : 0);
@@ -274,6 +279,17 @@ private:
     bool EnsureVideo() {
         if (video_ready_) return true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // With no desktop at all SDL falls back on a driver that shows
+        // nothing: the game would run unseen until killed. Such a driver
+        // counts only when it is asked for by name (the tests do).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || (IsInvisibleVideoDriver(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0))) {
+            const std::string name = driver ? driver : "none";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no desktop to show a window on (SDL found only its \"%s\" video driver)", name.c_str());
+            return false;
+        }
         video_ready_ = true;
         ApplyScreenSaver();
         SDL_ShowCursor(cursor_visible_ ? SDL_ENABLE : SDL_DISABLE);

@@ -193,6 +193,18 @@ TEST_F(SdlDisplay, WithoutAVideoDeviceOpeningFailsCleanly) {
     EXPECT_EQ(hook_runs, 1) << "presenting with no display still runs the game's hooks";
 }
 
+TEST_F(SdlDisplay, WithNoDesktopSdlsInvisibleDriversAreNotTakenForAWindow) {
+    // No display and no driver asked for: SDL would settle on its offscreen
+    // driver, and the game would run where no one sees it.
+    ScopedEnv none("SDL_VIDEODRIVER", nullptr);
+    plat::backend::ShutdownSdlVideo();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::OpenDisplay(640, 480, 0, 60));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(plat::DisplayIsOpen());
+    EXPECT_NE(said.find("Cannot open the display"), std::string::npos) << said;
+}
+
 TEST_F(SdlDisplay, TheScreenSaverFollowsTheGamesSetting) {
     if (!plat::OpenDisplay(640, 480, 0, 60)) GTEST_SKIP() << "no SDL dummy video here";
     EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the back end leaves the screen saver alone until asked";
