@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/file_write.h"
-#include "platform/stream.h"
+#include "platform/assets.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

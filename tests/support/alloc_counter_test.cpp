@@ -16,16 +16,23 @@ struct alignas(64) Wide {
     unsigned char bytes[64];
 };
 
+// Keeps the compiler from leaving out an allocation whose memory is unused.
+template <class T>
+T* Used(T* p) {
+    asm volatile("" : : "g"(p) : "memory");
+    return p;
+}
+
 TEST(AllocCounter, EveryFormOfNewCountsOnceAndFreesWithItsDelete) {
     const long before = kwtest::AllocationsOnThisThread();
-    delete new int(1);
-    delete[] new int[3];
+    delete Used(new int(1));
+    delete[] Used(new int[3]);
     ::operator delete(::operator new(16, std::nothrow), std::nothrow);
     ::operator delete[](::operator new[](16, std::nothrow), std::nothrow);
-    Wide* w = new Wide;
+    Wide* w = Used(new Wide);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w) % 64, 0u);
     delete w;
-    Wide* ws = new Wide[2];
+    Wide* ws = Used(new Wide[2]);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ws) % 64, 0u);
     delete[] ws;
     void* a = ::operator new(10, std::align_val_t(128), std::nothrow);
