@@ -1,4 +1,5 @@
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,7 +91,14 @@ bool SavePngFile(const std::string& path, const Pixmap& image, std::string* erro
         return false;
     }
     // Written beside the target and renamed over it, so that a reader never
-    // sees half a picture.
+    // sees half a picture. Unlike the game's own files, a picture goes only
+    // into a folder that is there.
+    const auto slash = path.rfind('/');
+    struct stat st;
+    if (slash != std::string::npos && slash > 0 && ::stat(path.substr(0, slash).c_str(), &st) != 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
     const bool ok = WriteFileAtomic(path, bytes.data(), bytes.size());
     if (!ok && error) *error = "cannot write " + path + ": " + std::strerror(errno);
     return ok;
