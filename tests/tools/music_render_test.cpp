@@ -211,13 +211,13 @@ TEST(MusicMastering, TruePeakSeesTheWaveBetweenItsSamples) {
     float sample_peak = 0;
     for (float v : x) sample_peak = std::max(sample_peak, std::fabs(v));
     EXPECT_NEAR(sample_peak, 0.354f, 0.002f);
-    EXPECT_NEAR(kwm::TruePeak(x.data(), n), 0.5, 0.01);
+    EXPECT_NEAR(music::TruePeak(x.data(), n), 0.5, 0.01);
     // A slow wave has no peak between its samples: the two meters agree.
     for (size_t i = 0; i < x.size() / 2; ++i)
         x[2 * i] = x[2 * i + 1] = static_cast<float>(0.8 * std::sin(2 * 3.14159265358979 * 200.0 * static_cast<double>(i) / 44100.0));
-    EXPECT_NEAR(kwm::TruePeak(x.data(), n), 0.8, 0.003);
+    EXPECT_NEAR(music::TruePeak(x.data(), n), 0.8, 0.003);
     std::vector<float> z(2000, 0.0f);
-    EXPECT_EQ(kwm::TruePeak(z.data(), 1000), 0.0);
+    EXPECT_EQ(music::TruePeak(z.data(), 1000), 0.0);
 }
 
 }  // namespace

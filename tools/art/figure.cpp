@@ -5,7 +5,7 @@
 
 #include "draw.h"
 
-namespace art {
+namespace kwtools::art {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -178,4 +178,4 @@ void WrapX(Image& img, int period) {
         for (int x = period; x < img.width; ++x) img.At(x, y) = img.At(x % period, y);
 }
 
-}  // namespace art
+}  // namespace kwtools::art

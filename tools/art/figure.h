@@ -12,7 +12,7 @@
 
 #include "art_common.h"
 
-namespace art {
+namespace kwtools::art {
 
 // x' = a x + b y + tx, y' = c x + d y + ty.
 struct Transform {
@@ -53,4 +53,4 @@ void FillHalo(Image& img, const Transform& t, double cx, double cy, double rx, d
 // pixels of column x mod period.
 void WrapX(Image& img, int period);
 
-}  // namespace art
+}  // namespace kwtools::art
