@@ -9,45 +9,6 @@
 
 namespace kwtools::art {
 
-Rgba Over(Rgba d, Rgba c, float opacity) {
-    float sa = (c.a / 255.0f) * opacity;
-    if (sa <= 0) return d;
-    if (sa >= 1.0f) {
-        c.a = 255;
-        return c;
-    }
-    float da = d.a / 255.0f;
-    float oa = sa + da * (1 - sa);
-    auto mix = [&](int s, int dd) {
-        float v = (s * sa + dd * da * (1 - sa)) / oa;
-        return std::uint8_t(std::lround(std::fmin(255.0f, std::fmax(0.0f, v))));
-    };
-    return Rgba{mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), std::uint8_t(std::lround(oa * 255))};
-}
-
-void Image::Blend(int x, int y, Rgba c, float opacity) {
-    if (!Inside(x, y)) return;
-    Rgba& d = At(x, y);
-    d = Over(d, c, opacity);
-}
-
-void Image::Paste(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {
-    if (sw < 0) sw = src.width;
-    if (sh < 0) sh = src.height;
-    for (int j = 0; j < sh; ++j)
-        for (int i = 0; i < sw; ++i) {
-            if (!src.Inside(sx + i, sy + j)) continue;
-            Blend(dx + i, dy + j, src.At(sx + i, sy + j));
-        }
-}
-
-Image Image::Crop(int x, int y, int w, int h) const {
-    Image out(w, h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (Inside(x + i, y + j)) out.At(i, j) = At(x + i, y + j);
-    return out;
-}
 
 void Fail(const std::string& where, const std::string& message) {
     throw SourceError(where.empty() ? message : where + ": " + message);
@@ -129,13 +90,7 @@ Image LoadImage(const std::string& path) {
     plat::Pixmap pm;
     std::string err;
     if (!plat::LoadPngFile(path, pm, nullptr, &err)) Fail(path, "cannot read the picture (" + err + ")");
-    Image img(pm.width, pm.height);
-    for (std::size_t i = 0; i < pm.pixels.size(); ++i) {
-        int a, r, g, b;
-        plat::Unpremultiply(pm.pixels[i], a, r, g, b);
-        img.px[i] = Rgba{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
-    }
-    return img;
+    return plat::ToStraight(pm);
 }
 
 bool FindMagenta(const Image& img, int& x, int& y) {
@@ -155,11 +110,7 @@ void SaveImage(const std::string& path, const Image& img) {
     if (FindMagenta(img, mx, my))
         Fail(path, "refusing to write pure magenta (255, 0, 255), the mask colour, at pixel (" + std::to_string(mx) +
                        ", " + std::to_string(my) + ")");
-    plat::Pixmap pm(img.width, img.height);
-    for (std::size_t i = 0; i < img.px.size(); ++i) {
-        const Rgba& c = img.px[i];
-        pm.pixels[i] = c.a == 0 ? 0 : plat::Premultiply(c.a, c.r, c.g, c.b);
-    }
+    const plat::Pixmap pm = plat::ToPixmap(img);
     std::string err;
     if (!plat::SavePngFile(path, pm, &err)) Fail(path, "cannot write the picture (" + err + ")");
 }

@@ -1,4 +1,4 @@
-// Shared pieces of the picture language: straight-alpha images, source files
+// Shared pieces of the picture language: the raster core's straight-alpha pictures, source files
 // read line by line with file:line errors, and checked PNG output.
 #pragma once
 
@@ -8,35 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster_straight.h"
 #include "tools/common/source_error.h"
 
 namespace kwtools::art {
 
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    bool operator!=(const Rgba& o) const { return !(*this == o); }
-};
+// The pictures of the language are the raster core's straight-alpha ones.
+using Rgba = plat::Rgba;
+using Image = plat::StraightPixmap;
 
 constexpr Rgba kClear{0, 0, 0, 0};
 
-// A picture in straight (not premultiplied) RGBA, row-major.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<Rgba> px;
-    Image() = default;
-    Image(int w, int h, Rgba fill = kClear) : width(w), height(h), px(std::size_t(w) * h, fill) {}
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    Rgba& At(int x, int y) { return px[std::size_t(y) * width + x]; }
-    const Rgba& At(int x, int y) const { return px[std::size_t(y) * width + x]; }
-    // Source-over with an extra opacity factor.
-    void Blend(int x, int y, Rgba c, float opacity = 1.0f);
-    void Paste(const Image& src, int dx, int dy, int sx = 0, int sy = 0, int sw = -1, int sh = -1);
-    Image Crop(int x, int y, int w, int h) const;
-};
-
 // src laid over dst (straight alpha), src's opacity scaled by opacity.
-Rgba Over(Rgba dst, Rgba src, float opacity = 1.0f);
+inline Rgba Over(Rgba dst, Rgba src, float opacity = 1.0f) { return plat::OverStraight(dst, src, opacity); }
 
 // A fault in a source file throws kwtools::SourceError, "file:line: message"
 // (where is the "file:line" part, "" when there is none).
