@@ -41,6 +41,7 @@ const char* const kUsage =
     "  --shot K:FILE.png      save presented frame K (from 1) as a PNG; repeatable\n"
     "  --frame F              start the dispatcher at frame F\n"
     "  --world W --level L    start level play (frame 1) at world W (1-15), level L (1-10)\n"
+    "  --frame 14 --world W   start the classic game of world W: 16 version 1, 17 version 2\n"
     "    [--mode M]           play mode 0-2 (default 2, one level)\n"
     "    [--score S]          start score (default 0: the level file's start score)\n"
     "  --state                print the game state as one JSON line at the end\n"
@@ -139,7 +140,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.frame_set = true;
             o.frame = int(n);
         } else if (arg == "--world") {
-            if (!value(v) || !ParseLong(v, 1, 15, n)) return Usage("--world needs a world from 1 to 15");
+            if (!value(v) || !ParseLong(v, 1, 17, n)) return Usage("--world needs a world from 1 to 17");
             o.world_set = true;
             o.world = int(n);
         } else if (arg == "--level") {
@@ -160,9 +161,15 @@ int ParseOptions(int argc, char** argv, Options& o) {
             return Usage("unknown option " + arg);
         }
     }
-    if (o.world_set != o.level_set) return Usage("--world and --level go together");
-    if ((o.mode_set || o.score_set) && !o.world_set) return Usage("--mode and --score need --world and --level");
-    if (o.world_set && o.frame_set) return Usage("--frame and --world cannot be combined");
+    // --frame 14 --world 16|17: the classic game of that world, from its
+    // attract mode.
+    const bool classic = o.frame_set && o.frame == 14 && o.world_set && !o.level_set;
+    if (classic && o.world < 16) return Usage("--frame 14 takes --world 16 or 17 (the classic game's versions)");
+    if (o.world_set && !classic && o.world > 15) return Usage("--world 16 and 17 go with --frame 14");
+    if (!classic && o.world_set != o.level_set) return Usage("--world and --level go together");
+    if ((o.mode_set || o.score_set) && (!o.world_set || classic))
+        return Usage("--mode and --score need --world and --level");
+    if (o.world_set && o.frame_set && !classic) return Usage("--frame and --world cannot be combined");
     if (!o.level_file.empty() && !plat::FileExists(o.level_file))
         return Usage("cannot read the level file " + o.level_file);
     return 0;
@@ -256,7 +263,11 @@ int main(int argc, char** argv) {
     std::uint8_t fed_buttons = 0;
     kw::SetBeforeDispatcherHook([&] {
         if (o.frame_set) kw::frame_number = o.frame;
-        if (o.world_set) {
+        if (o.frame_set && o.world_set) {
+            // As after loading a save file that opened the classic planets.
+            kw::SetDefaultRecords();
+            kw::current_world = o.world;
+        } else if (o.world_set) {
             // As after the fresh start, then straight into the level.
             kw::SetDefaultRecords();
             kw::current_world = o.world;
