@@ -494,19 +494,21 @@ void RetroLevels::EndBox() {
 
 // ---- drawing ---------------------------------------------------------------------
 
-void RetroLevels::DrawField() {
-    const int dark_from = gamefinished ? (level_counter + 1) / 4 : RETRO_ROWS;
+void DrawRetroField(const plat::Image& blocks, int dark_from) {
     plat::SetScale(2, 2);
     for (int r = 0; r < RETRO_ROWS; ++r) {
         if (r == dark_from) plat::SetColor(FINISHED_SHADE, FINISHED_SHADE, FINISHED_SHADE);
         for (int c = 0; c < RETRO_COLUMNS; ++c) {
             const int frame = RetroTileFrame(level_grid[c][r + RETRO_ROW_SHIFT][0]);
-            if (frame >= 0 && blocks) plat::DrawImage(blocks, float(16 * c), float(16 * r + Y_SHIFT), frame);
+            if (frame >= 0 && blocks)
+                plat::DrawImage(blocks, float(16 * c), float(16 * r + RetroLevels::Y_SHIFT), frame);
         }
     }
     plat::SetColor(255, 255, 255);
     plat::SetScale(1, 1);
 }
+
+void RetroLevels::DrawField() { DrawRetroField(blocks, gamefinished ? (level_counter + 1) / 4 : RETRO_ROWS); }
 
 void RetroLevels::Draw() {
     DrawField();

@@ -114,6 +114,11 @@ private:
     int digits_best_value_ = -1, digits_score_value_ = -1;
 };
 
+// Draws the field from the level grid's layer 0 (grid rows 3 to 26) at twice
+// the tiles' size; the rows from `dark_from` down in the finished game's dark
+// grey. Scale 1 and white afterwards.
+void DrawRetroField(const plat::Image& blocks, int dark_from);
+
 // Seven decimal digits with leading zeros ("0000000" for 0).
 std::string RetroSevenDigits(int value);
 

@@ -17,6 +17,10 @@
 #include "classic/retroplayer.h"
 #include "frame/progress.h"
 #include "platform/assets.h"
+#include "platform/draw.h"
+#include "platform/image.h"
+#include "platform/raster.h"
+#include "play/levelgrid.h"
 #include "tools/classiccheck/search.h"
 
 namespace {
@@ -40,6 +44,7 @@ const char* const kUsage =
     "                       room and back to level 1\n"
     "    --lose             ... losing every point on level 1 (game over), then closing its box\n"
     "    --fastest          ... by the quickest ways instead of those with the most points\n"
+    "  --picture DIR        draw each level checked as the game shows it into DIR/classic<V>-level<L>.png\n"
     "  --max-places N       memory bound of one level's search (default 3000000)\n"
     "Exit status: 0 every check passed, 1 a check failed, 2 bad options.\n";
 
@@ -48,6 +53,7 @@ struct Options {
     int level = -1;
     std::string level_file;
     bool report = false, map = false;
+    std::string picture_dir;
     int run = 0;
     int until = 20;
     bool secret = false, lose = false, fastest = false;
@@ -267,6 +273,34 @@ void PrintMap(const VersionData& v, const LevelResult& r) {
     }
 }
 
+// The level as the game shows it once revealed, with the hero on its start.
+void DrawPicture(const VersionData& v, int n, const std::string& dir) {
+    const LevelData& l = v.levels[std::size_t(n)];
+    static plat::Image blocks[3];
+    static plat::Image hero;
+    if (!blocks[v.version])
+        blocks[v.version] = plat::LoadAnimImage(v.version == 2 ? "incbin::retro_blocks2.png" : "incbin::retro_blocks.png",
+                                                8, 8, 0, 17, 0);
+    if (!hero) hero = plat::LoadImage("incbin::retrokipwren.png", plat::MASKEDIMAGE);
+    kw::ClearLevelGrid();
+    for (int k = 0; k < kw::RETRO_LEVEL_BYTES; ++k)
+        kw::level_grid[k % kw::RETRO_COLUMNS][k / kw::RETRO_COLUMNS + kw::RETRO_ROW_SHIFT][0] = l.cells[std::size_t(k)];
+    plat::ResizeScreen(640, 480);
+    plat::ResetDrawState();
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    kw::DrawRetroField(blocks[v.version], kw::RETRO_ROWS);
+    if (l.start_column >= 0 && hero) {
+        plat::SetScale(2, 2);
+        plat::DrawImage(hero, float(16 * l.start_column), float(16 * (l.start_row + kw::RETRO_ROW_SHIFT)));
+        plat::SetScale(1, 1);
+    }
+    const std::string path = dir + "/classic" + std::to_string(v.version) + "-level" + std::to_string(n) + ".png";
+    std::string error;
+    if (!plat::SavePngFile(path, plat::Screen(), &error))
+        std::fprintf(stderr, "kipwren-classiccheck: cannot write %s: %s\n", path.c_str(), error.c_str());
+}
+
 VersionResult CheckVersion(int version, const Options& o) {
     VersionResult vr;
     vr.data = ReadVersion(version, o.version == version ? o.level_file : std::string());
@@ -281,6 +315,9 @@ VersionResult CheckVersion(int version, const Options& o) {
         for (const std::string& p : vr.data.levels[0].problems) vr.attract.problems.push_back(p);
         if (!vr.attract.problems.empty()) vr.ok = false;
     }
+    if (!o.picture_dir.empty())
+        for (int n = 0; n < kw::RETRO_LEVEL_COUNT; ++n)
+            if (o.level < 0 || o.level == n) DrawPicture(vr.data, n, o.picture_dir);
     int secrets = 0;
     for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n) {
         LevelResult r;
@@ -519,6 +556,10 @@ int main(int argc, char** argv) {
             o.level_file = f;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--picture") {
+            const char* d = next();
+            if (!d) return Usage("--picture needs a folder");
+            o.picture_dir = d;
         } else if (a == "--map") {
             o.map = true;
         } else if (a == "--run") {

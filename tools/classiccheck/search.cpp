@@ -108,6 +108,14 @@ std::vector<int> MovingCells(const Cells& cells) {
     return out;
 }
 
+// What touching a cell gains (nothing for a hazard).
+int TouchValue(std::uint8_t b) {
+    if (b == NO_CODE) return 0;
+    const int v = kw::RetroCell(kw::RetroByteText(b)).touch.score_change;
+    return v > 0 ? v : 0;
+}
+
+// What a cell is worth: its item, or a block's head hit.
 int ItemValue(std::uint8_t b) {
     if (b == NO_CODE) return 0;
     const kw::RetroCellInfo& cell = kw::RetroCell(kw::RetroByteText(b));
@@ -161,7 +169,7 @@ public:
         for (int r = 0; r < kw::RETRO_ROWS; ++r)
             for (int c = 0; c < kw::RETRO_COLUMNS; ++c)
                 if (reached_[std::size_t(r)][std::size_t(c)] != ' ')
-                    result_.reached_points += ItemValue((*start_)[std::size_t((r + kw::RETRO_ROW_SHIFT) * GRID_W + c)]);
+                    result_.reached_points += TouchValue((*start_)[std::size_t((r + kw::RETRO_ROW_SHIFT) * GRID_W + c)]);
         for (int i : hit_blocks_) result_.reached_points += ItemValue((*start_)[std::size_t(i)]);
         result_.reached = reached_;
         return std::move(result_);
@@ -325,11 +333,190 @@ private:
     LevelSearch result_;
 };
 
+
+// The way with the most points, built item by item: from where the hero
+// stands, the quickest way to the next point gained (without losing any on
+// the way), again and again, then the quickest way to the top line. An item
+// after which the top line can no longer be reached is left out.
+class Collector {
+public:
+    Collector(const std::vector<std::string>& level_cells, int sc, int sr, const SearchOptions& o)
+        : options_(o), start_(GridFromLevel(level_cells)), moving_(MovingCells(*start_)) {
+        hero_ = std::make_unique<kw::RetroPlayer>(16 * sc, 16 * (sr + kw::RETRO_ROW_SHIFT), kw::RetroImages::Skip);
+        hero_->read_controls = false;
+        hero_->field = &field_;
+    }
+
+    Way Run() {
+        Node root;
+        root.hero = hero_->State();
+        root.score = root.lowest = options_.entry_score;
+        root.cells = start_;
+        root.step_frames = 0;
+        field_.Reset(root.cells);
+        Step(root, 0);  // the first frame reads no buttons
+        root.cells = field_.cells;
+        root.step_frames = 1;
+        std::vector<std::vector<Node>> segments;  // each ends where a point was gained
+        Node at = root;
+        Way best;
+        for (int round = 0; round < MAX_ROUNDS; ++round) {
+            std::vector<Node> seg;
+            const int base = at.score;
+            if (Bfs(at, seg, [base](const Node& n, Outcome o) { return o == Outcome::None && n.score > base; },
+                    [base](const Node& n, Outcome o) { return o != Outcome::None || n.score < base; })) {
+                segments.push_back(seg);
+                at = seg.back();
+                continue;
+            }
+            // No point left to gain: the way to the top line from here.
+            std::vector<Node> exit;
+            if (Bfs(at, exit, [](const Node&, Outcome o) { return o == Outcome::Cleared; },
+                    [](const Node&, Outcome o) { return o == Outcome::Lost || o == Outcome::Secret; })) {
+                best = Assemble(root, segments, exit);
+                break;
+            }
+            // Trapped: the last item gained is left alone from now on.
+            if (segments.empty()) break;
+            const Node before = segments.size() > 1 ? segments[segments.size() - 2].back() : root;
+            const Node& after = segments.back().back();
+            for (std::size_t i = 0; i < after.cells->size(); ++i)
+                if ((*after.cells)[i] != (*before.cells)[i]) forbidden_.push_back(int(i));
+            segments.pop_back();
+            at = before;
+        }
+        return best;
+    }
+
+private:
+    static constexpr int MAX_ROUNDS = 600;
+
+    static bool DecisionFrame(const kw::RetroPlayerState& s) {
+        if (s.x_counter == 0) return true;
+        return s.jump_counter == 0 && s.y_counter == 0 && std::abs(s.x_counter) <= kw::RetroPlayer::STEP_FRAMES &&
+               !s.bottom_detect && s.allow_quick_move;
+    }
+
+    // One frame holding `mask`.
+    Outcome Step(Node& n, std::uint8_t mask) {
+        hero_->State() = n.hero;
+        hero_->input = n.buttons.Step(mask);
+        kw::score = n.score;
+        hero_->update();
+        n.hero = hero_->State();
+        n.score = kw::score;
+        n.lowest = std::min(n.lowest, n.score);
+        ++n.frame;
+        if (n.score == 0) return Outcome::Lost;
+        if (n.hero.level_clear) return Outcome::Cleared;
+        if (n.hero.secret_level) return Outcome::Secret;
+        return Outcome::None;
+    }
+
+    bool Forbidden(const Cells& cells) const {
+        for (int i : forbidden_)
+            if (cells[std::size_t(i)] != (*start_)[std::size_t(i)]) return true;
+        return false;
+    }
+
+    std::string Key(const Node& n) const {
+        std::string k;
+        const kw::RetroPlayerState& h = n.hero;
+        const int values[] = {h.x, h.y, h.x_counter, h.y_counter, h.surpress_auto, h.jump_counter,
+                              h.started, h.allow_quick_move};
+        for (int v : values) {
+            k.push_back(char(v & 0xFF));
+            k.push_back(char((v >> 8) & 0xFF));
+        }
+        k.push_back(char(n.buttons.held));
+        for (int b = 0; b < BUTTONS; ++b) k.push_back(char(n.buttons.age[b]));
+        for (int i : moving_) k.push_back(char((*n.cells)[std::size_t(i)]));
+        return k;
+    }
+
+    // The quickest way from `from` to a place that `goal` accepts, never
+    // through one that `prune` refuses; `out` gets the places of each step.
+    template <class Goal, class Prune>
+    bool Bfs(const Node& from, std::vector<Node>& out, Goal goal, Prune prune) {
+        std::vector<Node> nodes;
+        std::unordered_map<std::string, int> seen;
+        std::priority_queue<std::pair<long, int>, std::vector<std::pair<long, int>>, std::greater<>> queue;
+        Node first = from;
+        first.parent = -1;
+        nodes.push_back(first);
+        seen.emplace(Key(first), 0);
+        queue.push({0, 0});
+        while (!queue.empty()) {
+            const int index = queue.top().second;
+            queue.pop();
+            for (const std::uint8_t mask : MASKS) {
+                if (!nodes[std::size_t(index)].buttons.Allows(mask)) continue;
+                Node n = nodes[std::size_t(index)];
+                n.parent = index;
+                n.mask = mask;
+                n.step_frames = 0;
+                field_.Reset(n.cells);
+                Outcome o = Outcome::None;
+                do {
+                    o = Step(n, mask);
+                    ++n.step_frames;
+                } while (o == Outcome::None && !DecisionFrame(n.hero) && n.score == from.score);
+                n.cells = field_.cells;
+                if (goal(n, o) && !Forbidden(*n.cells)) {
+                    std::vector<Node> path;
+                    path.push_back(n);
+                    for (int p = index; p > 0; p = nodes[std::size_t(p)].parent) path.push_back(nodes[std::size_t(p)]);
+                    std::reverse(path.begin(), path.end());
+                    out = std::move(path);
+                    return true;
+                }
+                if (o != Outcome::None || prune(n, o) || Forbidden(*n.cells)) continue;
+                std::string key = Key(n);
+                if (seen.count(key)) continue;
+                if (long(nodes.size()) >= options_.max_places) return false;
+                seen.emplace(std::move(key), int(nodes.size()));
+                nodes.push_back(std::move(n));
+                queue.push({nodes.back().frame, int(nodes.size()) - 1});
+            }
+        }
+        return false;
+    }
+
+    static Way Assemble(const Node& root, const std::vector<std::vector<Node>>& segments,
+                        const std::vector<Node>& exit) {
+        Way w;
+        w.found = true;
+        w.frames.push_back(0);
+        auto add = [&w](const std::vector<Node>& seg) {
+            for (const Node& n : seg)
+                for (int i = 0; i < n.step_frames; ++i) w.frames.push_back(n.mask);
+        };
+        for (const auto& seg : segments) add(seg);
+        add(exit);
+        w.score = exit.back().score;
+        w.lowest = root.lowest;
+        for (const auto& seg : segments)
+            for (const Node& n : seg) w.lowest = std::min(w.lowest, n.lowest);
+        for (const Node& n : exit) w.lowest = std::min(w.lowest, n.lowest);
+        return w;
+    }
+
+    SearchOptions options_;
+    CellsPtr start_;
+    std::vector<int> moving_;
+    std::vector<int> forbidden_;
+    CheckField field_;
+    std::unique_ptr<kw::RetroPlayer> hero_;
+};
+
 }  // namespace
 
 LevelSearch SearchLevel(const std::vector<std::string>& level_cells, int start_column, int start_row,
                         const SearchOptions& options) {
-    return Searcher(level_cells, start_column, start_row, options).Run();
+    LevelSearch result = Searcher(level_cells, start_column, start_row, options).Run();
+    const Way collected = Collector(level_cells, start_column, start_row, options).Run();
+    if (collected.found && (!result.best.found || collected.score > result.best.score)) result.best = collected;
+    return result;
 }
 
 Replay PlayWay(const std::vector<std::string>& level_cells, int start_column, int start_row,
