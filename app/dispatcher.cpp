@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "classic/classicscreen.h"
 #include "core/controls.h"
 #include "core/effects.h"
 #include "core/progress.h"
@@ -56,7 +57,7 @@ ScreenTable GameScreens() {
     t[FRAME_BOSS_SCENE] = standin::PassThrough(FRAME_PLAY_LEVEL);
     t[FRAME_ENDING] = standin::PassThrough(FRAME_HUB);
     t[FRAME_CONGRATS] = standin::PassThrough(FRAME_HUB);
-    t[FRAME_CLASSIC] = [] { return standin::MakeClassicGame(current_world - 15); };
+    t[FRAME_CLASSIC] = MakeClassicScreen;
     t[FRAME_CONTROLS] = standin::PassThrough(FRAME_LOGO);
     t.check_score_master = [] { CheckScoreMaster(); };
     t.save_file_reader = ReadSaveFile;

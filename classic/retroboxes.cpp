@@ -1,6 +1,6 @@
 #include "classic/retroboxes.h"
 
-#include "frame/screen.h"
+#include "core/screen.h"
 #include "platform/draw.h"
 #include "platform/system.h"
 

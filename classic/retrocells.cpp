@@ -2,16 +2,18 @@
 
 #include <array>
 
+#include "core/sound_ids.h"
+
 namespace kw {
 
 namespace {
 
-constexpr int SOUND_COIN = 6;
-constexpr int SOUND_HURT = 7;
-constexpr int SOUND_BLOCK = 8;
-constexpr int SOUND_TREASURE = 9;
-constexpr int SOUND_POWER_ITEM = 15;
-constexpr int SOUND_SECRET = 53;
+constexpr int SOUND_COIN = SFX_COIN;
+constexpr int SOUND_HURT = SFX_BURN;
+constexpr int SOUND_BLOCK = SFX_BLOCK_HIT;
+constexpr int SOUND_TREASURE = SFX_TREASURE;
+constexpr int SOUND_POWER_ITEM = SFX_POWER_ITEM;
+constexpr int SOUND_SECRET = SFX_SECRET_FOUND;
 constexpr int BLOCK_SCORE = 50;
 
 // code, frame, solid, belt, hidden, touch {score, sound, clears, door},

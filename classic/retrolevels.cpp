@@ -4,12 +4,12 @@
 
 #include "classic/retrocells.h"
 #include "classic/retrolayout.h"
-#include "frame/controls.h"
-#include "frame/dispatcher.h"
-#include "frame/progress.h"
-#include "frame/runner_settings.h"
-#include "frame/screen.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/frames.h"
+#include "core/progress.h"
+#include "core/runner_settings.h"
+#include "core/screen.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 #include "platform/stream.h"
 #include "play/levelgrid.h"
@@ -19,12 +19,12 @@ namespace kw {
 namespace {
 
 // Sounds of the classic game.
-constexpr int SOUND_CONFIRM = 2;
-constexpr int SOUND_CLOSE = 3;
-constexpr int SOUND_OPEN = 4;
-constexpr int SOUND_PAUSE = 11;
-constexpr int SOUND_GAME_OVER = 14;
-constexpr int SOUND_PAGE = 23;
+constexpr int SOUND_CONFIRM = SFX_CHOICE;
+constexpr int SOUND_CLOSE = SFX_CANCEL;
+constexpr int SOUND_OPEN = SFX_OPEN_STEP;
+constexpr int SOUND_PAUSE = SFX_PAUSE;
+constexpr int SOUND_GAME_OVER = SFX_DEATH;
+constexpr int SOUND_PAGE = SFX_PAGE_TURN;
 
 // Songs of the classic playlist.
 constexpr int SONG_TUNE = 0;
@@ -105,11 +105,14 @@ const std::string TEXT_HELP_PAGE_2 = "Press Start...  (2/2)";
 bool Confirm() { return ConfirmPressed(CONTROL_HIT) != 0; }
 bool Escape() { return EscapePressed() != 0; }
 
-void SetupCursor(Cursor& cursor, int count, int x, int first_y, bool wrap, const plat::Image& image) {
-    cursor.Create(count);
-    for (int i = 0; i < count; ++i) cursor.Set(x, first_y + 16 * i, i);
-    cursor.warping = wrap ? 1 : 0;
-    if (image) cursor.image = image;
+// A menu of the classic game: its own cursor picture, and no sound of its
+// own on a choice (each choice plays its own).
+void SetupMenu(Menu& menu, int count, int x, int first_y, bool wrap, int escape_entry, const plat::Image& image) {
+    menu.Create(count, wrap);
+    menu.PlaceColumn(x, first_y, 16);
+    menu.escape_entry = escape_entry;
+    menu.choice_sound = 0;
+    if (image) menu.cursor.image = image;
 }
 
 }  // namespace
@@ -162,8 +165,8 @@ std::unique_ptr<RetroLevels> RetroLevels::Create(int v) {
     g.retrofont = plat::LoadImageFont("incbin::pcsenior.ttf", 16, plat::SMOOTHFONT);
     g.hero_image = plat::LoadImage("incbin::retrokipwren.png", plat::MASKEDIMAGE);
     const plat::Image cursor = plat::LoadAnimImage("incbin::retrocursor.png", 16, 16, 0, 2, plat::DEFAULT_IMAGE_FLAGS);
-    SetupCursor(g.mainmenu_c, 3, 216, 432, true, cursor);
-    SetupCursor(g.pausemenu_c, 2, 216, 224, false, cursor);
+    SetupMenu(g.mainmenu_c, 3, 216, 432, true, MENU_QUIT, cursor);
+    SetupMenu(g.pausemenu_c, 2, 216, 224, false, PAUSE_END, cursor);
     g.title_line_ = "** KIP WREN " + std::to_string(g.version) + " - THE CLASSIC **";
     g.credit_line_ = "by the Kip Wren team, 2027";
     g.LoadLevel(RETRO_ATTRACT_LEVEL);
@@ -303,27 +306,25 @@ void RetroLevels::EndReveal() {
 }
 
 void RetroLevels::TitleMenu() {
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) mainmenu_c.PreviousSelection(1);
-    if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) mainmenu_c.NextSelection(1);
-    if ((Confirm() && mainmenu_c.selection == MENU_QUIT) || Escape()) {
-        mainmenu_c.selection = MENU_QUIT;
+    const int choice = mainmenu_c.Poll();
+    if (choice == MENU_QUIT) {
         SoundFX::Play(SOUND_CONFIRM);
         demo_player.reset();
         level_buffer.assign(RETRO_LEVEL_BYTES, std::string());
         level = LEVEL_QUITTING;
         music->fadingVolume(BGM::FADEOUT, float(QUIT_FADE_FRAMES));
-    } else if (Confirm() && mainmenu_c.selection == MENU_START) {
+    } else if (choice == MENU_START) {
         SoundFX::Play(SOUND_CONFIRM);
         demo_player.reset();
         level = 0;
         LoadLevel(1);
         score = START_SCORE;
-    } else if (Confirm() && mainmenu_c.selection == MENU_INSTRUCTIONS) {
+    } else if (choice == MENU_INSTRUCTIONS) {
         SoundFX::Play(SOUND_OPEN);
         instruction_table = RetroTable::Create(160, 96, 336, 272);
         instruct_index = 0;
     }
-    mainmenu_c.Update();
+    mainmenu_c.Draw();
 }
 
 void RetroLevels::PlayHero() {
@@ -426,14 +427,12 @@ void RetroLevels::PauseBox() {
     RetroTable& box = *pause_table;
     box.Update();
     if (box.IsFullyOpen()) {
-        if (DirectionPressed(CONTROL_HELD, DIRECTION_UP)) pausemenu_c.PreviousSelection(1);
-        if (DirectionPressed(CONTROL_HELD, DIRECTION_DOWN)) pausemenu_c.NextSelection(1);
-        if ((Confirm() && pausemenu_c.selection == PAUSE_END) || Escape()) {
-            pausemenu_c.selection = PAUSE_END;
+        const int choice = pausemenu_c.Poll();
+        if (choice == PAUSE_END) {
             music->stop();
             SoundFX::Play(SOUND_CONFIRM);
             box.CloseTable();
-        } else if (Confirm() && pausemenu_c.selection == PAUSE_CONTINUE) {
+        } else if (choice == PAUSE_CONTINUE) {
             box.CloseTable();
             music->pause = 0;
         }
@@ -442,12 +441,12 @@ void RetroLevels::PauseBox() {
     DrawFont(TEXT_PAUSE, box.x + 80, box.y, GREEN.r, GREEN.g, GREEN.b);
     DrawFont(TEXT_CONTINUE, box.x + 32, box.y + 32, GREEN.r, GREEN.g, GREEN.b);
     DrawFont(TEXT_END_GAME, box.x + 32, box.y + 48, GREEN.r, GREEN.g, GREEN.b);
-    pausemenu_c.Update();
+    pausemenu_c.Draw();
     ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
     if (box.IsClosed()) {
         pause_table.reset();
-        if (pausemenu_c.selection == PAUSE_END) {
-            pausemenu_c.selection = PAUSE_CONTINUE;
+        if (pausemenu_c.selection() == PAUSE_END) {
+            pausemenu_c.Select(PAUSE_CONTINUE);
             LoadLevel(RETRO_ATTRACT_LEVEL);
             level = LEVEL_ATTRACT;
             kipwren.reset();

@@ -18,7 +18,7 @@
 #include "classic/retroplayer.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "play/cursor.h"
+#include "core/menu.h"
 
 namespace kw {
 
@@ -61,8 +61,8 @@ public:
     int secret_level = 0;
     int gamefinished = 0;
     int ending_counter = 0;
-    Cursor mainmenu_c;
-    Cursor pausemenu_c;
+    Menu mainmenu_c;   // title menu: 3 entries, wrapping; Escape chooses Quit Game
+    Menu pausemenu_c;  // pause menu: 2 entries; Escape chooses End Game
     std::vector<std::string> level_buffer;  // 40 x 24, row by row; empty when no reveal runs
     int level_counter = 0;
     std::optional<RetroTable> instruction_table, gameover_table, pause_table, end_table;

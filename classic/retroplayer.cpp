@@ -4,10 +4,10 @@
 
 #include "classic/retrocells.h"
 #include "classic/retrolayout.h"
-#include "frame/controls.h"
-#include "frame/options.h"
-#include "frame/progress.h"
-#include "frame/sound.h"
+#include "core/controls.h"
+#include "core/options.h"
+#include "core/progress.h"
+#include "core/sound.h"
 #include "platform/draw.h"
 
 namespace kw {

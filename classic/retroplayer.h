@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "classic/retrofield.h"
+#include "core/sound_ids.h"
 #include "platform/image.h"
 
 namespace kw {
@@ -68,8 +69,8 @@ class RetroPlayer : public RetroPlayerState {
 public:
     static constexpr int STEP_FRAMES = 8;   // 2-pixel steps a cell
     static constexpr int JUMP_CELLS = 4;    // rise steps of a jump
-    static constexpr int SOUND_JUMP = 5;
-    static constexpr int SOUND_GOAL = 12;
+    static constexpr int SOUND_JUMP = SFX_JUMP;
+    static constexpr int SOUND_GOAL = SFX_EXIT_REACHED;
 
     plat::Image player_image;  // "retrokipwren.png", 8 x 8, masked, not filtered
     RetroInput input;

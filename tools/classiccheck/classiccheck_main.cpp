@@ -15,7 +15,7 @@
 #include "classic/retrolayout.h"
 #include "classic/retrolevels.h"
 #include "classic/retroplayer.h"
-#include "frame/progress.h"
+#include "core/progress.h"
 #include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/image.h"

@@ -9,7 +9,7 @@
 #include "classic/retrocells.h"
 #include "classic/retrolayout.h"
 #include "classic/retroplayer.h"
-#include "frame/progress.h"
+#include "core/progress.h"
 
 namespace kwclassic {
 
