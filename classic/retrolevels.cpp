@@ -102,6 +102,10 @@ const std::string TEXT_HELP_ITEMS = "Items of the game:";
 const std::string TEXT_HELP_PAGE_1 = "Press Start...  (1/2)";
 const std::string TEXT_HELP_PAGE_2 = "Press Start...  (2/2)";
 
+// The title's two credit lines.
+std::string TitleLine(int version) { return "** KIP WREN " + std::to_string(version) + " - THE CLASSIC **"; }
+const std::string CREDIT_LINE = "by the Kip Wren team, 2027";
+
 bool Confirm() { return ConfirmPressed(CONTROL_HIT) != 0; }
 bool Escape() { return EscapePressed() != 0; }
 
@@ -117,7 +121,39 @@ void SetupMenu(Menu& menu, int count, int x, int first_y, bool wrap, int escape_
 
 }  // namespace
 
+plat::Image DoubleSizeImage(const plat::Image& image) {
+    if (!image) return image;
+    auto out = std::make_shared<plat::ImageData>();
+    out->width = image->width * 2;
+    out->height = image->height * 2;
+    out->flags = image->flags;
+    out->handle_x = image->handle_x * 2;
+    out->handle_y = image->handle_y * 2;
+    for (const plat::Pixmap& frame : image->frames) {
+        plat::Pixmap big(frame.width * 2, frame.height * 2);
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x) big.At(x, y) = frame.At(x / 2, y / 2);
+        out->frames.push_back(std::move(big));
+    }
+    return out;
+}
+
 const std::array<std::string, 21>& RetroLevelNames(int version) { return version == 2 ? NAMES_2 : NAMES_1; }
+
+std::vector<std::string> RetroTexts(int version) {
+    std::vector<std::string> out = {
+        TEXT_GAME_OVER,   TEXT_BETTER_LUCK, TEXT_NEXT_TIME,   TEXT_PRESS_START, TEXT_PAUSE,       TEXT_CONTINUE,
+        TEXT_END_GAME,    TEXT_CONGRATULATIONS, TEXT_ROCK_1,  TEXT_ROCK_2,      TEXT_ROCK_3,      TEXT_BEST_SCORE,
+        TEXT_YOUR_SCORE,  TEXT_NEW_BEST,    TEXT_START_GAME,  TEXT_INSTRUCTIONS, TEXT_QUIT_GAME,  TEXT_YOU_WON,
+        TEXT_THE_END,     TEXT_HELP_TITLE,  TEXT_HELP_1,      TEXT_HELP_2,      TEXT_HELP_3,      TEXT_HELP_KEYS,
+        TEXT_HELP_MOVE,   TEXT_HELP_PAUSE,  TEXT_HELP_JUMP,   TEXT_HELP_DIE_1,  TEXT_HELP_DIE_2,  TEXT_HELP_ITEMS,
+        TEXT_HELP_PAGE_1, TEXT_HELP_PAGE_2, TitleLine(version), CREDIT_LINE,
+        "        Best Game Score: " + RetroSevenDigits(1234567), "Score: " + RetroSevenDigits(9876543),
+        "Level: 0123456789"};
+    for (const HelpItem& item : HELP_ITEMS) out.push_back(item.label);
+    for (const std::string& name : RetroLevelNames(version)) out.push_back(name);
+    return out;
+}
 
 std::string RetroSevenDigits(int value) {
     char buf[32];
@@ -162,16 +198,19 @@ std::unique_ptr<RetroLevels> RetroLevels::Create(int v) {
     g.name_list = RetroLevelNames(g.version);
     g.blocks = plat::LoadAnimImage(g.version == 2 ? "incbin::retro_blocks2.png" : "incbin::retro_blocks.png", 8, 8, 0,
                                    17, 0);
+    g.big_blocks_ = DoubleSizeImage(g.blocks);
     g.retrofont = plat::LoadImageFont("incbin::pcsenior.ttf", 16, plat::SMOOTHFONT);
     g.hero_image = plat::LoadImage("incbin::retrokipwren.png", plat::MASKEDIMAGE);
     const plat::Image cursor = plat::LoadAnimImage("incbin::retrocursor.png", 16, 16, 0, 2, plat::DEFAULT_IMAGE_FLAGS);
     SetupMenu(g.mainmenu_c, 3, 216, 432, true, MENU_QUIT, cursor);
     SetupMenu(g.pausemenu_c, 2, 216, 224, false, PAUSE_END, cursor);
-    g.title_line_ = "** KIP WREN " + std::to_string(g.version) + " - THE CLASSIC **";
-    g.credit_line_ = "by the Kip Wren team, 2027";
+    g.title_line_ = TitleLine(g.version);
+    g.credit_line_ = CREDIT_LINE;
     g.LoadLevel(RETRO_ATTRACT_LEVEL);
+    // The runner's view of the figure on the field: the hero, or in the
+    // attract mode the walker.
     SetHeroPositionProvider([&g](float& hx, float& hy) {
-        const RetroPlayer* who = g.kipwren ? g.kipwren.get() : nullptr;
+        const RetroPlayer* who = g.kipwren ? g.kipwren.get() : g.demo_player.get();
         if (!who) return false;
         hx = float(who->x);
         hy = float(who->y);
@@ -493,21 +532,22 @@ void RetroLevels::EndBox() {
 
 // ---- drawing ---------------------------------------------------------------------
 
-void DrawRetroField(const plat::Image& blocks, int dark_from) {
-    plat::SetScale(2, 2);
+void DrawRetroField(const plat::Image& big_blocks, int dark_from) {
     for (int r = 0; r < RETRO_ROWS; ++r) {
         if (r == dark_from) plat::SetColor(FINISHED_SHADE, FINISHED_SHADE, FINISHED_SHADE);
         for (int c = 0; c < RETRO_COLUMNS; ++c) {
             const int frame = RetroTileFrame(level_grid[c][r + RETRO_ROW_SHIFT][0]);
-            if (frame >= 0 && blocks)
-                plat::DrawImage(blocks, float(16 * c), float(16 * r + RetroLevels::Y_SHIFT), frame);
+            if (frame >= 0 && big_blocks)
+                plat::DrawImage(big_blocks, float(16 * c), float(16 * r + RetroLevels::Y_SHIFT), frame);
         }
     }
     plat::SetColor(255, 255, 255);
     plat::SetScale(1, 1);
 }
 
-void RetroLevels::DrawField() { DrawRetroField(blocks, gamefinished ? (level_counter + 1) / 4 : RETRO_ROWS); }
+void RetroLevels::DrawField() {
+    DrawRetroField(big_blocks_, gamefinished ? (level_counter + 1) / 4 : RETRO_ROWS);
+}
 
 void RetroLevels::Draw() {
     DrawField();

@@ -26,6 +26,10 @@ namespace kw {
 // room). Leading blanks centre a name on the score line.
 const std::array<std::string, 21>& RetroLevelNames(int version);
 
+// Every text the game of a version draws (the texts of its boxes, menus,
+// help pages and titles, its level names, and samples of its numbers).
+std::vector<std::string> RetroTexts(int version);
+
 // Reads level n of a level file into `cells` (960 two-digit texts, row by
 // row; the start cell and the blank byte 0x20 read as "00") and answers the
 // start cell's column and row, or -1, -1 without one. Bytes that lie outside
@@ -103,6 +107,7 @@ private:
     // Texts that change only now and then, made when they change.
     const std::string& SevenDigits(int value, std::string& cache, int& cached_value);
 
+    plat::Image big_blocks_;  // `blocks` at twice the size, for the field
     std::string title_line_, credit_line_;
     std::string best_line_;
     int best_line_value_ = -1;
@@ -114,10 +119,15 @@ private:
     int digits_best_value_ = -1, digits_score_value_ = -1;
 };
 
-// Draws the field from the level grid's layer 0 (grid rows 3 to 26) at twice
-// the tiles' size; the rows from `dark_from` down in the finished game's dark
-// grey. Scale 1 and white afterwards.
-void DrawRetroField(const plat::Image& blocks, int dark_from);
+// Draws the field from the level grid's layer 0 (grid rows 3 to 26): each
+// cell a tile of `big_blocks`, the strip at twice its size (DoubleSizeImage),
+// so that the 960 tiles of a frame are plain copies; the rows from
+// `dark_from` down in the finished game's dark grey. Scale 1 and white
+// afterwards.
+void DrawRetroField(const plat::Image& big_blocks, int dark_from);
+// The same picture at twice the size, each pixel a 2 x 2 block: what drawing
+// it unfiltered at scale 2 shows.
+plat::Image DoubleSizeImage(const plat::Image& image);
 
 // Seven decimal digits with leading zeros ("0000000" for 0).
 std::string RetroSevenDigits(int value);

@@ -241,7 +241,10 @@ LevelResult CheckLevel(const VersionData& v, int n, const Options& o, bool want_
         if (!w.found) return;
         const Replay p = PlayWay(l.cells, l.start_column, l.start_row, w.frames, so.entry_score);
         if ((secret ? !p.secret : !p.cleared) || p.score != w.score || p.frames != int(w.frames.size()))
-            r.problems.push_back(std::string("the ") + what + " way does not play the same on a fresh hero");
+            r.problems.push_back(std::string("the ") + what + " way does not play the same on a fresh hero (" +
+                                 std::to_string(w.frames.size()) + " frames for " + std::to_string(w.score) +
+                                 " points; played: " + std::to_string(p.frames) + " frames, " +
+                                 std::to_string(p.score) + " points" + (p.lost ? ", lost" : "") + ")");
     };
     replay(r.search.fastest, false, "quickest");
     replay(r.search.best, false, "best");
@@ -279,8 +282,8 @@ void DrawPicture(const VersionData& v, int n, const std::string& dir) {
     static plat::Image blocks[3];
     static plat::Image hero;
     if (!blocks[v.version])
-        blocks[v.version] = plat::LoadAnimImage(v.version == 2 ? "incbin::retro_blocks2.png" : "incbin::retro_blocks.png",
-                                                8, 8, 0, 17, 0);
+        blocks[v.version] = kw::DoubleSizeImage(plat::LoadAnimImage(
+            v.version == 2 ? "incbin::retro_blocks2.png" : "incbin::retro_blocks.png", 8, 8, 0, 17, 0));
     if (!hero) hero = plat::LoadImage("incbin::retrokipwren.png", plat::MASKEDIMAGE);
     kw::ClearLevelGrid();
     for (int k = 0; k < kw::RETRO_LEVEL_BYTES; ++k)
@@ -600,11 +603,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kipwren-classiccheck: %s\n", vr.data.problem.c_str());
             return 1;
         }
+        // Only the levels the run plays are searched.
+        int secret_level = 0;
+        for (int n = 1; n <= kw::RETRO_LAST_LEVEL && !secret_level; ++n) {
+            const LevelData& l = vr.data.levels[std::size_t(n)];
+            if (CountCode(l, kw::RETRO_SECRET_BLOCK) + CountCode(l, kw::RETRO_SECRET_DOOR) > 0) secret_level = n;
+        }
+        const int last = o.lose ? 1 : o.secret ? secret_level : o.until;
         for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n) {
-            const bool needed = o.lose ? n == 1 : true;
+            const bool needed = n <= last || (o.secret && n == kw::RETRO_SECRET_LEVEL);
             LevelResult r;
             r.number = n;
             if (needed) r = CheckLevel(vr.data, n, check, o.lose);
+            const LevelData& l = vr.data.levels[std::size_t(n)];
+            r.has_secret = CountCode(l, kw::RETRO_SECRET_BLOCK) + CountCode(l, kw::RETRO_SECRET_DOOR) > 0;
             vr.levels.push_back(std::move(r));
         }
         return RunScript(vr, o);

@@ -19,6 +19,8 @@ constexpr int BUTTONS = 3;  // left, right, jump
 constexpr std::uint8_t BUTTON_BITS[BUTTONS] = {BTN_LEFT, BTN_RIGHT, BTN_JUMP};
 // A place whose way in improves is looked at again at most this often.
 constexpr int MAX_REVISITS = 6;
+// Combinations of hidden blocks hit kept for one place of the hero.
+constexpr int MAX_COMBINATIONS = 6;
 // The button masks a player may hold.
 constexpr std::uint8_t MASKS[] = {0, BTN_LEFT, BTN_RIGHT, BTN_JUMP, BTN_LEFT | BTN_JUMP, BTN_RIGHT | BTN_JUMP};
 
@@ -97,13 +99,13 @@ struct Node {
 enum class Outcome { None, Cleared, Secret, Lost };
 
 // The places of the level whose state changes how the hero moves: hidden
-// blocks, question blocks and hidden secret blocks (the coins and the
-// hazards he picks up do not).
+// blocks (solid once hit) and hidden secret blocks. The coins and hazards he
+// picks up do not, nor do question blocks, solid before and after a hit.
 std::vector<int> MovingCells(const Cells& cells) {
     std::vector<int> out;
     for (int i = 0; i < int(cells.size()); ++i) {
         const std::uint8_t b = cells[std::size_t(i)];
-        if (b == 0x0E || b == 0x0F || b == 0x11 || b == 0x14) out.push_back(i);
+        if (b == 0x0E || b == 0x14) out.push_back(i);
     }
     return out;
 }
@@ -145,7 +147,7 @@ public:
         root.score = root.lowest = options_.entry_score;
         root.cells = start_;
         Node first = root;
-        first.step_frames = 1;
+        first.step_frames = 0;
         first.mask = 0;
         const Outcome o = Simulate(first, 0, false);
         first.parent = -1;
@@ -262,6 +264,18 @@ private:
     void Push(Node&& n) {
         std::string key = Key(n);
         auto it = seen_.find(key);
+        if (it == seen_.end() && !moving_.empty()) {
+            // Hidden blocks hit in every combination could multiply the
+            // places without end: a place of the hero keeps the first few
+            // combinations that reach it (the secret block's state is
+            // always told apart).
+            std::string place = key.substr(0, key.size() - moving_.size());
+            for (std::size_t i = 0; i < moving_.size(); ++i)
+                if ((*start_)[std::size_t(moving_[i])] == 0x14) place.push_back(key[key.size() - moving_.size() + i]);
+            int& combos = combos_[place];
+            if (combos >= MAX_COMBINATIONS) return;
+            ++combos;
+        }
         if (it != seen_.end()) {
             Node& old = nodes_[std::size_t(it->second.index)];
             if (n.score <= old.score || it->second.revisits >= MAX_REVISITS) return;
@@ -325,6 +339,7 @@ private:
     std::unique_ptr<kw::RetroPlayer> hero_;
     std::vector<Node> nodes_;
     std::unordered_map<std::string, Seen> seen_;
+    std::unordered_map<std::string, int> combos_;
     std::unordered_set<int> stale_;
     std::unordered_set<int> hit_blocks_;
     std::priority_queue<QueueEntry, std::vector<QueueEntry>, std::greater<QueueEntry>> queue_;
@@ -363,8 +378,20 @@ public:
         for (int round = 0; round < MAX_ROUNDS; ++round) {
             std::vector<Node> seg;
             const int base = at.score;
+            // The next point without losing any on the way; failing that,
+            // the next one worth more than what the way to it costs.
+            score_in_key_ = false;
             if (Bfs(at, seg, [base](const Node& n, Outcome o) { return o == Outcome::None && n.score > base; },
                     [base](const Node& n, Outcome o) { return o != Outcome::None || n.score < base; })) {
+                segments.push_back(seg);
+                at = seg.back();
+                continue;
+            }
+            score_in_key_ = true;
+            const bool paid = Bfs(at, seg, [base](const Node& n, Outcome o) { return o == Outcome::None && n.score > base; },
+                                  [](const Node&, Outcome o) { return o != Outcome::None; });
+            score_in_key_ = false;
+            if (paid) {
                 segments.push_back(seg);
                 at = seg.back();
                 continue;
@@ -431,6 +458,8 @@ private:
         k.push_back(char(n.buttons.held));
         for (int b = 0; b < BUTTONS; ++b) k.push_back(char(n.buttons.age[b]));
         for (int i : moving_) k.push_back(char((*n.cells)[std::size_t(i)]));
+        if (score_in_key_)
+            for (int shift = 0; shift < 32; shift += 8) k.push_back(char((n.score >> shift) & 0xFF));
         return k;
     }
 
@@ -460,7 +489,7 @@ private:
                 do {
                     o = Step(n, mask);
                     ++n.step_frames;
-                } while (o == Outcome::None && !DecisionFrame(n.hero) && n.score == from.score);
+                } while (o == Outcome::None && !DecisionFrame(n.hero) && n.score == nodes[std::size_t(index)].score);
                 n.cells = field_.cells;
                 if (goal(n, o) && !Forbidden(*n.cells)) {
                     std::vector<Node> path;
@@ -505,6 +534,7 @@ private:
     CellsPtr start_;
     std::vector<int> moving_;
     std::vector<int> forbidden_;
+    bool score_in_key_ = false;
     CheckField field_;
     std::unique_ptr<kw::RetroPlayer> hero_;
 };
