@@ -4,11 +4,17 @@
 // attract level's corridors, and that one run through the twenty levels
 // beats the version's default record. Prints the ways it finds as input
 // scripts for kipwren-run --frame 14.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classic/retrocells.h"
@@ -45,6 +51,10 @@ const char* const kUsage =
     "    --lose             ... losing every point on level 1 (game over), then closing its box\n"
     "    --fastest          ... by the quickest ways instead of those with the most points\n"
     "  --picture DIR        draw each level checked as the game shows it into DIR/classic<V>-level<L>.png\n"
+    "  --replay RUNNER      play the whole run of each version checked in the game with RUNNER\n"
+    "                       (kipwren-run): every level must be cleared and the end box must keep the\n"
+    "                       run's score as the version's best\n"
+    "  --jobs N             levels checked at once (default: up to 6, one per core)\n"
     "  --max-places N       memory bound of one level's search (default 3000000)\n"
     "Exit status: 0 every check passed, 1 a check failed, 2 bad options.\n";
 
@@ -54,10 +64,12 @@ struct Options {
     std::string level_file;
     bool report = false, map = false;
     std::string picture_dir;
+    std::string replay;
     int run = 0;
     int until = 20;
     bool secret = false, lose = false, fastest = false;
     long max_places = 3000000;
+    int jobs = 0;
 };
 
 bool ParseInt(const char* text, long lo, long hi, long& out) {
@@ -304,6 +316,138 @@ void DrawPicture(const VersionData& v, int n, const std::string& dir) {
         std::fprintf(stderr, "kipwren-classiccheck: cannot write %s: %s\n", path.c_str(), error.c_str());
 }
 
+// ---- checking levels side by side ------------------------------------------------
+
+// A level's result as text, from a child process to its parent.
+std::string WayText(const Way& w) {
+    std::string t = std::to_string(w.found) + " " + std::to_string(w.score) + " " + std::to_string(w.lowest) + " ";
+    for (std::uint8_t m : w.frames) t += char('0' + m);
+    return t + ".\n";
+}
+
+std::string ResultText(const LevelResult& r) {
+    const LevelSearch& s = r.search;
+    std::string t = std::to_string(s.start_column) + " " + std::to_string(s.start_row) + " " +
+                    std::to_string(s.places) + " " + std::to_string(s.bounded) + " " + std::to_string(s.item_points) +
+                    " " + std::to_string(s.reached_points) + " " + std::to_string(r.has_secret) + "\n";
+    for (const Way* w : {&s.fastest, &s.best, &s.secret, &s.secret_best, &s.lose}) t += WayText(*w);
+    t += std::to_string(s.reached.size()) + "\n";
+    for (const std::string& row : s.reached) t += "|" + row + "\n";
+    t += std::to_string(r.problems.size()) + "\n";
+    for (const std::string& p : r.problems) t += p + "\n";
+    return t;
+}
+
+bool ParseResult(const std::string& text, LevelResult& r) {
+    std::size_t at = 0;
+    auto line = [&]() {
+        const std::size_t nl = text.find('\n', at);
+        std::string l = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+        return l;
+    };
+    LevelSearch& s = r.search;
+    int bounded = 0, has_secret = 0;
+    if (std::sscanf(line().c_str(), "%d %d %ld %d %d %d %d", &s.start_column, &s.start_row, &s.places, &bounded,
+                    &s.item_points, &s.reached_points, &has_secret) != 7)
+        return false;
+    s.bounded = bounded;
+    r.has_secret = has_secret;
+    for (Way* w : {&s.fastest, &s.best, &s.secret, &s.secret_best, &s.lose}) {
+        const std::string l = line();
+        int found = 0;
+        if (std::sscanf(l.c_str(), "%d %d %d", &found, &w->score, &w->lowest) != 3) return false;
+        w->found = found;
+        const std::size_t sp = l.find(' ', l.find(' ', l.find(' ') + 1) + 1);
+        if (sp == std::string::npos) return false;
+        for (std::size_t i = sp + 1; i < l.size() && l[i] != '.'; ++i) w->frames.push_back(std::uint8_t(l[i] - '0'));
+    }
+    const int rows = std::atoi(line().c_str());
+    for (int i = 0; i < rows; ++i) s.reached.push_back(line().substr(1));
+    const int problems = std::atoi(line().c_str());
+    for (int i = 0; i < problems; ++i) r.problems.push_back(line());
+    return true;
+}
+
+// Checks the levels, `jobs` at a time, each in a child process of its own.
+std::map<int, LevelResult> CheckLevels(const VersionData& v, const std::vector<int>& levels, const Options& o) {
+    std::map<int, LevelResult> out;
+    const int jobs = std::max(1, o.jobs);
+    if (jobs == 1) {
+        for (int n : levels) out[n] = CheckLevel(v, n, o, false);
+        return out;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    struct Child {
+        pid_t pid;
+        int fd;
+        int level;
+        std::string text;
+    };
+    std::vector<Child> running;
+    std::size_t next = 0;
+    while (next < levels.size() || !running.empty()) {
+        while (next < levels.size() && int(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                out[levels[next]] = CheckLevel(v, levels[next], o, false);
+                ++next;
+                continue;
+            }
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                const std::string text = ResultText(CheckLevel(v, levels[next], o, false));
+                std::size_t done = 0;
+                while (done < text.size()) {
+                    const ssize_t w = write(fds[1], text.data() + done, text.size() - done);
+                    if (w <= 0) break;
+                    done += std::size_t(w);
+                }
+                close(fds[1]);
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], levels[next], {}});
+            ++next;
+        }
+        // Read whatever a child has written; a closed pipe means it is done.
+        std::vector<pollfd> polls;
+        for (const Child& c : running) polls.push_back({c.fd, POLLIN, 0});
+        poll(polls.data(), polls.size(), -1);
+        for (std::size_t i = 0; i < running.size();) {
+            Child& c = running[i];
+            if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ++i;
+                continue;
+            }
+            char buf[65536];
+            const ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                c.text.append(buf, std::size_t(n));
+                ++i;
+                continue;
+            }
+            close(c.fd);
+            int status = 0;
+            waitpid(c.pid, &status, 0);
+            LevelResult r;
+            r.number = c.level;
+            if (!ParseResult(c.text, r)) {
+                r = LevelResult{};
+                r.number = c.level;
+                r.problems.push_back("the check of this level stopped unexpectedly");
+            }
+            r.number = c.level;
+            out[c.level] = std::move(r);
+            running.erase(running.begin() + long(i));
+            polls.erase(polls.begin() + long(i));
+        }
+    }
+    return out;
+}
+
 VersionResult CheckVersion(int version, const Options& o) {
     VersionResult vr;
     vr.data = ReadVersion(version, o.version == version ? o.level_file : std::string());
@@ -321,13 +465,20 @@ VersionResult CheckVersion(int version, const Options& o) {
     if (!o.picture_dir.empty())
         for (int n = 0; n < kw::RETRO_LEVEL_COUNT; ++n)
             if (o.level < 0 || o.level == n) DrawPicture(vr.data, n, o.picture_dir);
+    std::vector<int> wanted;
+    for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n)
+        if (o.level < 0 || o.level == n) wanted.push_back(n);
+    std::map<int, LevelResult> checked = CheckLevels(vr.data, wanted, o);
     int secrets = 0;
     for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n) {
         LevelResult r;
         r.number = n;
-        if (o.level < 0 || o.level == n) {
-            r = CheckLevel(vr.data, n, o, false);
+        if (checked.count(n)) {
+            r = std::move(checked[n]);
             if (!r.problems.empty()) vr.ok = false;
+        } else {
+            const LevelData& l = vr.data.levels[std::size_t(n)];
+            r.has_secret = CountCode(l, kw::RETRO_SECRET_BLOCK) + CountCode(l, kw::RETRO_SECRET_DOOR) > 0;
         }
         if (n <= kw::RETRO_LAST_LEVEL && r.has_secret) ++secrets;
         if (n == kw::RETRO_SECRET_LEVEL && r.has_secret) {
@@ -424,20 +575,22 @@ public:
         if (entries > long(entries_.size())) entries_.resize(std::size_t(entries), 0);
     }
     long Size() const { return long(entries_.size()); }
-    void Print() const {
+    std::string Text() const {
+        std::string out;
         std::size_t i = 0;
         while (i < entries_.size()) {
             if (auto it = notes_.find(long(i)); it != notes_.end())
-                for (const std::string& n : it->second) std::printf("# %s\n", n.c_str());
+                for (const std::string& n : it->second) out += "# " + n + "\n";
             std::size_t j = i + 1;
             while (j < entries_.size() && entries_[j] == entries_[i] && !notes_.count(long(j))) ++j;
             std::string buttons;
             if (entries_[i] & BTN_LEFT) buttons += 'L';
             if (entries_[i] & BTN_RIGHT) buttons += 'R';
             if (entries_[i] & BTN_JUMP) buttons += 'J';
-            std::printf("%zu %s\n", j - i, buttons.empty() ? "-" : buttons.c_str());
+            out += std::to_string(j - i) + " " + (buttons.empty() ? "-" : buttons) + "\n";
             i = j;
         }
+        return out;
     }
 
 private:
@@ -453,9 +606,16 @@ private:
 constexpr long REVEAL = 97;
 constexpr long START_PRESS = 97;
 
-int RunScript(const VersionResult& vr, const Options& o) {
+// What a run script is expected to do in the game.
+struct RunExpectation {
+    long frames = 0;
+    long score = 0;
+    int levels_cleared = 0;
+};
+
+// Builds the run script that `o` asks for (errors on standard error).
+bool BuildRun(const VersionResult& vr, const Options& o, Script& script, RunExpectation& expect) {
     const VersionData& v = vr.data;
-    Script script;
     long asked = START_PRESS + 1;  // the frame that asked for the level being revealed
     script.Note(0, "kipwren-run --null --frame 14 --world " + std::to_string(15 + v.version) + " --input THIS");
     script.Note(START_PRESS, "Start Game");
@@ -469,7 +629,7 @@ int RunScript(const VersionResult& vr, const Options& o) {
             if (vr.levels[std::size_t(n - 1)].has_secret) secret_level = n;
         if (!secret_level) {
             std::fprintf(stderr, "kipwren-classiccheck: version %d has no secret door\n", v.version);
-            return 1;
+            return false;
         }
     }
     while (true) {
@@ -483,7 +643,7 @@ int RunScript(const VersionResult& vr, const Options& o) {
                                    : s.best;
         if (!w.found) {
             std::fprintf(stderr, "kipwren-classiccheck: version %d level %d has no such way\n", v.version, level);
-            return 1;
+            return false;
         }
         const LevelData& l = v.levels[std::size_t(level)];
         const Replay p = PlayWay(l.cells, l.start_column, l.start_row, w.frames, int(score));
@@ -493,6 +653,7 @@ int RunScript(const VersionResult& vr, const Options& o) {
         for (std::size_t j = 1; j < w.frames.size(); ++j) script.Hold(end + long(j), w.frames[j]);
         const long last = end + long(w.frames.size());  // the frame in which the way ends
         score = p.score;
+        if (p.cleared) ++expect.levels_cleared;
         if (o.lose) {
             script.Note(last + 1, "game over in frame " + std::to_string(last) + "; the box opens, jump closes it");
             script.Hold(last + 5, BTN_JUMP);
@@ -535,8 +696,75 @@ int RunScript(const VersionResult& vr, const Options& o) {
         ++level;
     }
     script.Note(script.Size() - 1, "frames: " + std::to_string(script.Size()));
-    script.Print();
+    expect.frames = script.Size();
+    expect.score = score;
+    return true;
+}
+
+int RunScript(const VersionResult& vr, const Options& o) {
+    Script script;
+    RunExpectation expect;
+    if (!BuildRun(vr, o, script, expect)) return 1;
+    std::fputs(script.Text().c_str(), stdout);
     return 0;
+}
+
+// A number field of the runner's --state line.
+long StateField(const std::string& state, const std::string& name, int index = -1) {
+    std::size_t at = state.find("\"" + name + "\":");
+    if (at == std::string::npos) return -1;
+    at += name.size() + 3;
+    if (index >= 0) {
+        if (at >= state.size() || state[at] != '[') return -1;
+        ++at;
+        for (int i = 0; i < index; ++i) {
+            at = state.find(',', at);
+            if (at == std::string::npos) return -1;
+            ++at;
+        }
+    }
+    return std::strtol(state.c_str() + at, nullptr, 10);
+}
+
+// Plays the whole run of a version in the game: every level cleared, the
+// score the ways add up to, kept as the version's best by the end box.
+bool ReplayRun(const VersionResult& vr, const std::string& runner) {
+    Options o;
+    Script script;
+    RunExpectation expect;
+    if (!BuildRun(vr, o, script, expect)) return false;
+    char dir_template[] = "/tmp/kipwren-classiccheck-XXXXXX";
+    if (!mkdtemp(dir_template)) {
+        std::fprintf(stderr, "kipwren-classiccheck: cannot make a temporary folder\n");
+        return false;
+    }
+    const std::string dir = dir_template;
+    const std::string script_path = dir + "/run.txt", out_path = dir + "/state.txt";
+    if (FILE* f = std::fopen(script_path.c_str(), "w")) {
+        std::fputs(script.Text().c_str(), f);
+        std::fclose(f);
+    }
+    const std::string cmd = "KW_DATA_DIR='" + dir + "' '" + runner + "' --null --frame 14 --world " +
+                            std::to_string(15 + vr.data.version) + " --input '" + script_path + "' --frames " +
+                            std::to_string(expect.frames) + " --state > '" + out_path + "' 2>&1 </dev/null";
+    const int status = std::system(cmd.c_str());
+    std::string state;
+    if (FILE* f = std::fopen(out_path.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) state.append(buf, n);
+        std::fclose(f);
+    }
+    std::filesystem::remove_all(dir);
+    const std::size_t last_line = state.rfind("{\"frame_number\"");
+    if (last_line != std::string::npos) state = state.substr(last_line);
+    const long cleared = StateField(state, "levels_cleared");
+    const long best = StateField(state, "best_scores", 14 + vr.data.version);
+    const bool ok = status == 0 && cleared == expect.levels_cleared && best == expect.score;
+    std::printf("  replay of version %d in the game: %ld levels cleared, best score %s kept (expected %d and %s)%s\n",
+                vr.data.version, cleared, Thousands(best).c_str(), expect.levels_cleared,
+                Thousands(expect.score).c_str(), ok ? "" : " FAILED");
+    return ok;
 }
 
 }  // namespace
@@ -563,6 +791,10 @@ int main(int argc, char** argv) {
             const char* d = next();
             if (!d) return Usage("--picture needs a folder");
             o.picture_dir = d;
+        } else if (a == "--replay") {
+            const char* r = next();
+            if (!r) return Usage("--replay needs the runner");
+            o.replay = r;
         } else if (a == "--map") {
             o.map = true;
         } else if (a == "--run") {
@@ -577,6 +809,9 @@ int main(int argc, char** argv) {
             o.lose = true;
         } else if (a == "--fastest") {
             o.fastest = true;
+        } else if (a == "--jobs") {
+            if (!ParseInt(next(), 1, 64, v)) return Usage("--jobs needs a count from 1 to 64");
+            o.jobs = int(v);
         } else if (a == "--max-places") {
             if (!ParseInt(next(), 1000, 100000000, v)) return Usage("--max-places needs a count");
             o.max_places = v;
@@ -592,6 +827,7 @@ int main(int argc, char** argv) {
     if ((o.secret || o.lose || o.fastest || o.until != 20) && !o.run)
         return Usage("--until, --secret, --lose and --fastest go with --run");
 
+    if (o.jobs == 0) o.jobs = int(std::min(6u, std::max(1u, std::thread::hardware_concurrency())));
     plat::RegisterBuiltInAssets();
 
     if (o.run) {
@@ -610,11 +846,18 @@ int main(int argc, char** argv) {
             if (CountCode(l, kw::RETRO_SECRET_BLOCK) + CountCode(l, kw::RETRO_SECRET_DOOR) > 0) secret_level = n;
         }
         const int last = o.lose ? 1 : o.secret ? secret_level : o.until;
+        std::vector<int> needed;
+        for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n)
+            if (n <= last || (o.secret && n == kw::RETRO_SECRET_LEVEL)) needed.push_back(n);
+        std::map<int, LevelResult> checked;
+        if (o.lose)
+            checked[1] = CheckLevel(vr.data, 1, check, true);
+        else
+            checked = CheckLevels(vr.data, needed, check);
         for (int n = 1; n <= kw::RETRO_SECRET_LEVEL; ++n) {
-            const bool needed = n <= last || (o.secret && n == kw::RETRO_SECRET_LEVEL);
             LevelResult r;
             r.number = n;
-            if (needed) r = CheckLevel(vr.data, n, check, o.lose);
+            if (checked.count(n)) r = std::move(checked[n]);
             const LevelData& l = vr.data.levels[std::size_t(n)];
             r.has_secret = CountCode(l, kw::RETRO_SECRET_BLOCK) + CountCode(l, kw::RETRO_SECRET_DOOR) > 0;
             vr.levels.push_back(std::move(r));
@@ -628,6 +871,7 @@ int main(int argc, char** argv) {
         const VersionResult vr = CheckVersion(version, o);
         if (o.report || !vr.ok) PrintReport(vr, o);
         ok = ok && vr.ok;
+        if (vr.ok && !o.replay.empty() && o.level < 0) ok = ReplayRun(vr, o.replay) && ok;
     }
     if (!o.report && ok) std::printf("every classic level passed\n");
     return ok ? 0 : 1;
