@@ -16,6 +16,7 @@
 
 #include "classic/retrocells.h"
 #include "classic/retrofield.h"
+#include "app/startup.h"
 #include "classic/retrolayout.h"
 #include "core/controls.h"
 #include "core/frames.h"
@@ -43,29 +44,20 @@ protected:
         plat::RegisterBuiltInAssets();
         plat::ResizeScreen(640, 480);
         plat::ResetDrawState();
-        kw::screen_x_offset = kw::screen_y_offset = 0;
-        kw::ResetProgressState();
+        kw::ResetGameState();
         kw::SetDefaultRecords();
-        kw::ResetOptionsState();
         kw::ClearLevelGrid();
         plat::internal::UseVirtualClock(true);
         plat::backend::ResetInputState();
-        kw::ResetControlsState();
         kw::SetupControls(0);
         kw::CreateSystemKeys();
-        kw::ResetSoundState();
-        kw::frame_done = 0;
     }
     void TearDown() override {
         kw::ClearLevelGrid();
-        kw::ResetProgressState();
-        kw::ResetControlsState();
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         plat::backend::ResetInputState();
         plat::internal::UseVirtualClock(false);
         plat::ResetDrawState();
-        kw::input_blocked = 0;
-        kw::frame_done = 0;
     }
 
     // The controllers of one presented picture, as AppHook advances them.

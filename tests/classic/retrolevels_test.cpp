@@ -79,7 +79,9 @@ TEST(ClassicLevelFile, TheBuiltFilesHoldTwentyTwoFramedLevelsWithOneStartEach) {
             for (int k = 0; k < 960; ++k) {
                 const unsigned char b = bytes[std::size_t(n * 960 + k)];
                 const int c = k % 40, r = k / 40;
-                if (r == 0 || r == 23 || c == 0 || c == 39) EXPECT_EQ(b, 0x03) << name << " level " << n;
+                if (r == 0 || r == 23 || c == 0 || c == 39) {
+                    EXPECT_EQ(b, 0x03) << name << " level " << n;
+                }
                 if (b == 0x04) ++starts;
             }
             EXPECT_EQ(starts, 1) << name << " level " << n;

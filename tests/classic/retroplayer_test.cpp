@@ -2,6 +2,7 @@
 // what he touches and when; and the attract walker on its two paths.
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "classic/retroplayer.h"
 #include "classic/retrolayout.h"
 #include "classic_support.h"
@@ -40,14 +41,10 @@ struct Hero {
 class ClassicHero : public ::testing::Test {
 protected:
     void SetUp() override {
-        kw::ResetProgressState();
-        kw::ResetOptionsState();
+        kw::ResetGameState();
         kw::score = 100;
     }
-    void TearDown() override {
-        kw::ResetProgressState();
-        kw::ResetOptionsState();
-    }
+    void TearDown() override { kw::ResetGameState(); }
 };
 
 TEST_F(ClassicHero, AStepRunsAWholeCellAtTwoPixelsAFrameStartingInTheFrameItIsTaken) {
@@ -332,7 +329,7 @@ TEST(ClassicWalker, BothPathsAreClosedAndTheWalkerStartsOnTheAttractStartCell) {
 }
 
 TEST(ClassicWalker, OneLoopBringsItBackAndPicksUpWhatItWalksOverWithoutScore) {
-    kw::ResetProgressState();
+    kw::ResetGameState();
     kw::score = 100;
     for (int version : {1, 2}) {
         TestField field;

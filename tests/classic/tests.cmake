@@ -6,4 +6,4 @@
 add_dependencies(kipwren_tests kipwren-classiccheck kipwren-classicc)
 add_test(NAME classic.check
          COMMAND kipwren-classiccheck --report --replay $<TARGET_FILE:kipwren-run>)
-set_tests_properties(classic.check PROPERTIES TIMEOUT 1800 LABELS classic)
+set_tests_properties(classic.check PROPERTIES TIMEOUT 1800 LABELS "classic;slow")

@@ -6,7 +6,7 @@
 
 #include "classic/retrolayout.h"
 
-namespace kwclassicc {
+namespace kwtools::classicc {
 
 namespace {
 
@@ -337,4 +337,4 @@ CompileResult Compile(const std::string& source_name, const std::string& text) {
     return Compiler(source_name, text).Run();
 }
 
-}  // namespace kwclassicc
+}  // namespace kwtools::classicc

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kwclassicc {
+namespace kwtools::classicc {
 
 struct CompileResult {
     std::vector<unsigned char> bytes;  // the level file, 22 levels of 960 bytes
@@ -21,4 +21,4 @@ CompileResult Compile(const std::string& source_name, const std::string& text);
 // is no cell.
 int CellByte(char ch);
 
-}  // namespace kwclassicc
+}  // namespace kwtools::classicc

@@ -8,50 +8,42 @@
 // reported as "SOURCE:LINE: level N: row R: message" on standard error with
 // exit status 1, and no output file is written.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/classicc/classicc.h"
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: kipwren-classicc SOURCE OUTPUT\n";
-        return 2;
-    }
-    const std::string source_path = argv[1];
-    const std::string output_path = argv[2];
+namespace {
 
-    std::ifstream in(source_path, std::ios::binary);
-    if (!in) {
-        std::cerr << source_path << ": cannot open the level source\n";
+int Main(int argc, char** argv) {
+    kwtools::CommandLine line(argc, argv);
+    const std::vector<std::string> files = line.Operands();
+    if (files.size() != 2) throw kwtools::UsageError("");
+    const std::string& source_path = files[0];
+    const std::string& output_path = files[1];
+
+    std::string text, error;
+    if (!kwtools::ReadInputFile(source_path, &text, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-
-    const kwclassicc::CompileResult result = kwclassicc::Compile(source_path, text.str());
+    const kwtools::classicc::CompileResult result = kwtools::classicc::Compile(source_path, text);
     if (!result.errors.empty()) {
-        for (const std::string& e : result.errors) std::cerr << e << "\n";
+        for (const std::string& e : result.errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
     }
-
-    const std::string temp_path = output_path + ".tmp";
-    {
-        std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bytes.data()), std::streamsize(result.bytes.size()));
-        out.flush();
-        if (!out) {
-            std::cerr << output_path << ": cannot write the level file\n";
-            std::remove(temp_path.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temp_path.c_str(), output_path.c_str()) != 0) {
-        std::cerr << output_path << ": cannot write the level file\n";
-        std::remove(temp_path.c_str());
+    if (!kwtools::WriteOutputFile(output_path, result.bytes, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kwtools::RunTool("kipwren-classicc", "usage: kipwren-classicc SOURCE OUTPUT\n",
+                            [&] { return Main(argc, argv); });
 }
