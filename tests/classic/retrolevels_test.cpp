@@ -7,6 +7,7 @@
 
 #include "classic/retrolevels.h"
 #include "classic_support.h"
+#include "support/alloc_counter.h"
 #include "platform/raster_font.h"
 
 namespace {
@@ -281,6 +282,23 @@ TEST_F(ClassicFlow, TheEndingStrewsSixtyBatchesOfStarsBeforeItsBoxOpens) {
     EXPECT_FALSE(g->end_table);
     Frame(*g);
     EXPECT_TRUE(g->end_table);
+}
+
+TEST_F(ClassicFlow, AFrameOfTheTitleOrOfPlayAllocatesNothing) {
+    auto g = Make(1);
+    Frames(*g, 120);  // the reveal, and every text of the title once
+    long before = kwtest::AllocationsOnThisThread();
+    for (int i = 0; i < 60; ++i) g->Update();
+    EXPECT_EQ(kwtest::AllocationsOnThisThread() - before, 0) << "the title with its walker";
+    Press(*g, kwtest::KEY_JUMP);
+    Frames(*g, 120);
+    ASSERT_TRUE(g->kipwren);
+    plat::input_feed::KeyPress(kwtest::KEY_RIGHT);
+    Frames(*g, 2);
+    before = kwtest::AllocationsOnThisThread();
+    for (int i = 0; i < 60; ++i) g->Update();
+    EXPECT_EQ(kwtest::AllocationsOnThisThread() - before, 0) << "a level being played";
+    plat::input_feed::KeyRelease(kwtest::KEY_RIGHT);
 }
 
 TEST(ClassicTexts, TheClassicFontDrawsEveryTextOfTheGameSixteenPixelsAChar) {
