@@ -8,9 +8,9 @@
 namespace kwtools::music {
 
 double TruePeak(const float* x, int64_t frames) {
-    // Three in-between phases (1/4, 2/4, 3/4 of a sample), each a 32-tap
+    // Three in-between phases (1/4, 2/4, 3/4 of a sample), each a 16-tap
     // windowed sinc; the samples themselves count as they are.
-    constexpr int OVER = 4, HALF = 16;
+    constexpr int OVER = 4, HALF = 8;
     static const auto taps = [] {
         std::array<std::array<double, 2 * HALF>, OVER> t{};
         for (int p = 1; p < OVER; ++p) {
@@ -53,7 +53,6 @@ Stats Measure(const Audio& a) {
         sum += static_cast<double>(x) * x;
     }
     s.peak_db = 20.0 * std::log10(std::max(peak, 1e-6));
-    s.true_peak_db = 20.0 * std::log10(std::max(TruePeak(a.samples.data(), s.frames), 1e-6));
     s.rms_db = 10.0 * std::log10(std::max(sum / static_cast<double>(a.samples.size()), 1e-12));
     s.lufs = IntegratedLoudness(a.samples.data(), s.frames);
     auto p99 = [](std::vector<float>& v) {
@@ -72,6 +71,12 @@ Stats Measure(const Audio& a) {
     for (int64_t i = 2; i < s.frames; ++i)
         for (int c = 0; c < 2; ++c) steps.push_back(std::fabs(x[2 * i + c] - 2.0f * x[2 * (i - 1) + c] + x[2 * (i - 2) + c]));
     s.bend_p99 = p99(steps);
+    return s;
+}
+
+Stats MeasureWithTruePeak(const Audio& a) {
+    Stats s = Measure(a);
+    s.true_peak_db = 20.0 * std::log10(std::max(TruePeak(a.samples.data(), s.frames), 1e-6));
     return s;
 }
 

@@ -12,7 +12,7 @@ struct Stats {
     int64_t frames = 0;
     double seconds = 0;
     double peak_db = -120;   // sample peak, dBFS
-    double true_peak_db = -120;  // peak of the signal between the samples too (4x oversampled), dBTP
+    double true_peak_db = -120;  // peak between the samples too (4x oversampled), dBTP; only MeasureWithTruePeak fills it
     double rms_db = -120;    // both channels
     double lufs = -120;      // integrated loudness
     double step_p99 = 0;     // 99th percentile of |x[n+1] - x[n]|: the ordinary step size
@@ -27,6 +27,8 @@ struct Join {
 };
 
 Stats Measure(const Audio& a);
+// Measure, with the true peak as well (slower: it oversamples the whole file).
+Stats MeasureWithTruePeak(const Audio& a);
 
 // The largest magnitude of the interleaved stereo signal including the values
 // between its samples, estimated by 4x oversampling with a windowed-sinc

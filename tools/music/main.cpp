@@ -88,7 +88,7 @@ bool Analyse(const std::string& path, const std::string& dir, Row* row) {
     music::Audio a;
     if (!Load(path, &a)) return false;
     row->name = BaseName(path);
-    row->stats = music::Measure(a);
+    row->stats = music::MeasureWithTruePeak(a);
     if (EndsWith(row->name, "L.ogg")) {
         row->loop = true;
         row->seam = music::MeasureJoin(a, a);
