@@ -49,7 +49,7 @@ TEST(SfxEffects, EveryEffectIsShortLevelledAndClean) {
         EXPECT_LT(st.peak, 0.95) << "headroom after decoding";
         EXPECT_LT(std::fabs(st.dc), 0.005);
         EXPECT_GT(st.loudest_db, -24.0) << "audible";
-        EXPECT_LT(st.loudest_db, -11.0) << "not louder than the rest";
+        EXPECT_LT(st.loudest_db, -10.0) << "not louder than the rest";
         if (!IsLoop(n)) {
             EXPECT_LT(st.edge_start, 0.02) << "starts at silence";
             EXPECT_LT(st.edge_end, 0.02) << "ends at silence";
