@@ -208,9 +208,12 @@ TEST(MusicScore, TheScoresMakeEveryMusicFileOfTheGame) {
             const double secs = static_cast<double>(music::SectionFrames(s, o.sections)) / music::SAMPLE_RATE;
             const bool world = o.file.rfind("world", 0) == 0 && o.file.find("complete") == std::string::npos &&
                                o.file.find("select") == std::string::npos;
+            // A world's loop holds a minute and a half to two minutes of music
+            // before it repeats (a step is a whole number of samples, so a
+            // loop of two minutes may run a few milliseconds over).
             if (o.kind == music::OutputKind::Loop) {
-                EXPECT_GE(secs, world ? 45.0 : 30.0) << o.file;
-                EXPECT_LE(secs, world ? 90.0 : 120.0) << o.file;
+                EXPECT_GE(secs, world ? 90.0 : 30.0) << o.file;
+                EXPECT_LE(secs, world ? 120.1 : 120.0) << o.file;
             }
             if (o.kind == music::OutputKind::Once) {
                 EXPECT_GE(secs, 1.5) << o.file;
