@@ -1,7 +1,9 @@
 // The game's music as built: every file decodes to exactly its bars, loops
-// wrap and intros join their loops without a step, all mastered alike.
+// wrap and intros join their loops without a step and at about their level,
+// all mastered alike with a true peak under -1.5 dBTP.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -39,6 +41,8 @@ TEST(MusicAssets, BuiltFilesAreExactSeamlessAndMastered) {
                 EXPECT_EQ(a.Frames(), bars);
             }
             EXPECT_LT(st.peak_db, -0.1);
+            // between the samples too, with room for a player's resampling
+            EXPECT_LE(20.0 * std::log10(music::TruePeak(a.samples.data(), a.Frames())), -1.5) << "true peak";
             if (o.kind == music::OutputKind::Loop) {
                 EXPECT_NEAR(st.lufs, s.loudness, 1.0);
                 const music::Join seam = music::MeasureJoin(a, a);
@@ -54,6 +58,8 @@ TEST(MusicAssets, BuiltFilesAreExactSeamlessAndMastered) {
             const music::Join j = music::MeasureJoin(decoded[music::OutputKind::Intro], loop);
             EXPECT_LT(j.jump, ls.step_p99);
             EXPECT_LT(j.slope, ls.bend_p99);
+            // an intro leads into its loop at about its level, not as a quiet prelude
+            EXPECT_GE(music::Measure(decoded[music::OutputKind::Intro]).lufs, ls.lufs - 4.0);
         }
     }
     EXPECT_EQ(files, 62);

@@ -220,6 +220,20 @@ TEST(MusicMastering, TruePeakSeesTheWaveBetweenItsSamples) {
     EXPECT_EQ(music::TruePeak(z.data(), 1000), 0.0);
 }
 
+TEST(MusicMastering, LimiterHoldsTheWaveBetweenItsSamplesUnderTheCeiling) {
+    // The same quarter-rate sine, loud: its samples read 0.707 of its crests,
+    // so a limiter that looked at the samples alone would let the crests
+    // through 3 dB over the ceiling.
+    std::vector<float> x(2 * 20000);
+    for (size_t i = 0; i < x.size() / 2; ++i)
+        x[2 * i] = x[2 * i + 1] = static_cast<float>(1.2 * std::sin(3.14159265358979 * (0.5 * static_cast<double>(i) + 0.25)));
+    music::Limit(&x, 0.7f);
+    const int64_t n = static_cast<int64_t>(x.size() / 2);
+    // away from the ends, where the interpolation has its whole window
+    EXPECT_LE(music::TruePeak(x.data() + 2 * 100, n - 200), 0.72);
+    EXPECT_GT(music::TruePeak(x.data() + 2 * 100, n - 200), 0.6) << "held, not crushed";
+}
+
 }  // namespace
 
 namespace {

@@ -12,6 +12,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +29,7 @@ namespace music = kwtools::music;
 namespace {
 
 constexpr float QUALITY = 0.35f;
+constexpr double TRUE_PEAK_CEILING_DB = -1.5;  // no music file peaks above this, between samples included
 
 const char* const USAGE =
     "usage: kipwren-music [--verbose] SCORE.kwm OUTDIR\n"
@@ -49,14 +51,37 @@ std::string BaseName(const std::string& p) {
 int Render(const std::string& score_path, const std::string& outdir, bool verbose) {
     music::Score score = music::ParseScoreFile(score_path);
     std::vector<music::RenderedFile> files = music::RenderScore(score);
-    for (const music::RenderedFile& f : files) {
-        if (verbose) std::printf("%s: gain %+.1f dB, limiter %.1f dB\n", f.file.c_str(), f.gain_db, f.limited_db);
-        std::string error;
-        if (!music::WriteOgg(outdir + "/" + f.file, f.audio, QUALITY, &error)) {
-            std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
-            return 1;
+    // The encoder can overshoot the limiter's ceiling a little: the files are
+    // decoded again and, should one peak above -1.5 dBTP, every file of the
+    // score is turned down together (an intro and its loop keep sharing one
+    // gain, so they still join) and encoded once more.
+    for (int pass = 0; pass < 3; ++pass) {
+        double worst = -120.0;
+        for (const music::RenderedFile& f : files) {
+            std::string error;
+            const std::string path = outdir + "/" + f.file;
+            if (!music::WriteOgg(path, f.audio, QUALITY, &error)) {
+                std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
+                return 1;
+            }
+            music::Audio back;
+            if (!music::ReadOgg(path, &back, &error)) {
+                std::fprintf(stderr, "kipwren-music: %s\n", error.c_str());
+                return 1;
+            }
+            const double tp = 20.0 * std::log10(std::max(music::TruePeak(back.samples.data(), back.Frames()), 1e-6));
+            worst = std::max(worst, tp);
+        }
+        if (worst <= TRUE_PEAK_CEILING_DB) break;
+        const float g = static_cast<float>(std::pow(10.0, (TRUE_PEAK_CEILING_DB - 0.15 - worst) / 20.0));
+        for (music::RenderedFile& f : files) {
+            for (float& v : f.audio.samples) v *= g;
+            f.gain_db += 20.0 * std::log10(g);
         }
     }
+    if (verbose)
+        for (const music::RenderedFile& f : files)
+            std::printf("%s: gain %+.1f dB, limiter %.1f dB\n", f.file.c_str(), f.gain_db, f.limited_db);
     return 0;
 }
 

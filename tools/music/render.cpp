@@ -11,6 +11,7 @@
 #include "tools/common/oscillator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -21,7 +22,9 @@ namespace kwtools::music {
 namespace {
 
 constexpr double SR = SAMPLE_RATE;
-constexpr float CEILING = 0.89f;  // -1 dBFS, room for the encoder's overshoot
+// -2 dB true peak (the wave between the samples counts too), which leaves
+// room for the encoder's overshoot under the -1.5 dBTP the files must keep.
+constexpr float CEILING = 0.794f;
 
 struct Event {
     int64_t start = 0;
@@ -454,16 +457,57 @@ double IntegratedLoudness(const float* x, int64_t frames) {
     return count ? lufs(sum / count) : -120.0;
 }
 
+namespace {
+
+// The largest magnitude of frame i and of the wave on its way to frame i + 1
+// (at a quarter, a half and three quarters of a sample), both channels: a
+// 16-tap windowed-sinc estimate of what a converter draws between samples.
+std::vector<float> PeakEnvelope(const std::vector<float>& x, int64_t frames) {
+    constexpr int HALF = 8;
+    static const auto taps = [] {
+        std::array<std::array<float, 2 * HALF>, 3> t{};
+        for (int p = 0; p < 3; ++p) {
+            const double frac = (p + 1) / 4.0;
+            double sum = 0;
+            for (int k = 0; k < 2 * HALF; ++k) {
+                const double d = static_cast<double>(k - HALF + 1) - frac;
+                const double v = std::sin(PI * d) / (PI * d) * (0.5 + 0.5 * std::cos(PI * d / (HALF + 0.5)));
+                t[static_cast<size_t>(p)][static_cast<size_t>(k)] = static_cast<float>(v);
+                sum += v;
+            }
+            for (float& v : t[static_cast<size_t>(p)]) v = static_cast<float>(v / sum);
+        }
+        return t;
+    }();
+    std::vector<float> env(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i) {
+        float p = 0.0f;
+        for (int c = 0; c < 2; ++c) {
+            p = std::max(p, std::fabs(x[static_cast<size_t>(2 * i + c)]));
+            if (i - HALF + 1 < 0 || i + HALF >= frames) continue;
+            const float* w = &x[static_cast<size_t>(2 * (i - HALF + 1) + c)];
+            for (const auto& t : taps) {
+                float v = 0.0f;
+                for (int k = 0; k < 2 * HALF; ++k) v += t[static_cast<size_t>(k)] * w[2 * k];
+                p = std::max(p, std::fabs(v));
+            }
+        }
+        env[static_cast<size_t>(i)] = p;
+    }
+    return env;
+}
+
+}  // namespace
+
 void Limit(std::vector<float>* data, float ceiling) {
     std::vector<float>& x = *data;
     const int64_t frames = static_cast<int64_t>(x.size() / 2);
     if (frames == 0) return;
     const int64_t la = static_cast<int64_t>(0.003 * SR);
-    std::vector<float> req(static_cast<size_t>(frames));
-    for (int64_t i = 0; i < frames; ++i) {
-        float p = std::max(std::fabs(x[static_cast<size_t>(2 * i)]), std::fabs(x[static_cast<size_t>(2 * i + 1)]));
-        req[static_cast<size_t>(i)] = p > ceiling ? ceiling / p : 1.0f;
-    }
+    // The gain each frame needs so that neither it nor the wave after it
+    // passes the ceiling.
+    std::vector<float> req = PeakEnvelope(x, frames);
+    for (float& p : req) p = p > ceiling ? ceiling / p : 1.0f;
     // windowed minimum over [i - la, i + la]
     std::vector<float> m(static_cast<size_t>(frames));
     std::deque<int64_t> dq;
