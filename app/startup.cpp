@@ -6,6 +6,7 @@
 #include "core/core_state.h"
 #include "play/play_state.h"
 #include "boss/bossfight.h"
+#include "classic/retroboxes.h"
 #include "core/sound.h"
 #include "core/options.h"
 #include "core/power.h"
@@ -28,6 +29,7 @@ void InstallGameHooks() { InstallBossFight(); }
 void ResetGameState() {
     ResetCoreState();
     ResetPlayState();
+    ResetClassicState();
     ResetDispatcherState();
     InstallGameHooks();
 }

@@ -31,11 +31,11 @@ void RetroTable::CloseTable() {
 }
 
 void RetroTable::Draw() const {
+    DrawStateScope restore;
     plat::SetColor(255, 255, 255);
     plat::DrawRect(float(x - 2), float(y + y_counter - 2), float(width + 4), float(current_height + 4));
     plat::SetColor(0, 0, 0);
     plat::DrawRect(float(x), float(y + y_counter), float(width), float(current_height));
-    plat::SetColor(255, 255, 255);
 }
 
 void RetroTable::SetMenuViewport() const { ApplyCenteredViewport(x, y + y_counter, width, current_height); }
@@ -77,8 +77,16 @@ void RetroParticles::DrawAll() {
 
 void RetroParticles::Clear() { particle_list.clear(); }
 
+void ResetClassicState() {
+    particle_list.clear();
+    RetroParticles::star1_image.reset();
+    RetroParticles::star2_image.reset();
+}
+
 const std::vector<RetroParticles>& RetroParticles::Particles() { return particle_list; }
 
+// Drawn inside the viewport the ending gives the stars, so the state is put
+// back by hand (a drawing-state scope would open the viewport again).
 void RetroParticles::Draw() {
     if (startype < 0 || startype > 5) return;
     const ParticleLimit& limit = LIMITS[startype];
@@ -110,6 +118,8 @@ DiscoEffect DiscoEffect::Create(int x0, int y0, int c, int r, int s) {
     return d;
 }
 
+// Drawn inside the end box's viewport, which must keep clipping it: the
+// state is put back by hand.
 void DiscoEffect::Colorize() {
     plat::SetBlend(plat::Blend::Shade);
     const int count = cols * rows;

@@ -77,4 +77,8 @@ public:
     static void ConvertColor(int c);
 };
 
+// The classic layer's state back to the program's start: no stars, their
+// pictures unloaded (tests; ResetGameState calls it).
+void ResetClassicState();
+
 }  // namespace kw

@@ -407,16 +407,20 @@ void RetroLevels::InstructionBox() {
         box.CloseTable();
         SoundFX::Play(SOUND_CLOSE);
     }
-    box.SetMenuViewport();
-    DrawHelpPage();
-    ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+    {
+        DrawStateScope restore;  // the viewport back on the whole screen afterwards
+        box.SetMenuViewport();
+        DrawHelpPage();
+    }
     if (box.IsClosed()) instruction_table.reset();
 }
 
 void RetroLevels::DrawHelpPage() {
     const RetroTable& box = *instruction_table;
     const int x = box.x, y = box.y;
-    const auto green = [&](const std::string& text, int dx, int dy) { DrawFont(text, x + dx, y + dy, GREEN.r, GREEN.g, GREEN.b); };
+    const auto green = [&](const std::string& text, int dx, int dy) {
+        DrawFont(text, x + dx, y + dy, GREEN.r, GREEN.g, GREEN.b);
+    };
     green(TEXT_HELP_TITLE, 0, 0);
     green(instruct_index == 0 ? TEXT_HELP_PAGE_1 : TEXT_HELP_PAGE_2, 0, 256);
     if (instruct_index == 0) {
@@ -449,12 +453,14 @@ void RetroLevels::GameOverBox() {
     RetroTable& box = *gameover_table;
     box.Update();
     if ((Confirm() || Escape()) && box.IsFullyOpen()) box.CloseTable();
-    box.SetMenuViewport();
-    DrawFont(TEXT_GAME_OVER, box.x + 80, box.y, GREEN.r, GREEN.g, GREEN.b);
-    DrawFont(TEXT_BETTER_LUCK, box.x + 32, box.y + 32, GREEN.r, GREEN.g, GREEN.b);
-    DrawFont(TEXT_NEXT_TIME, box.x + 144, box.y + 48, GREEN.r, GREEN.g, GREEN.b);
-    DrawFont(TEXT_PRESS_START, box.x, box.y + 80, GREEN.r, GREEN.g, GREEN.b);
-    ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+    {
+        DrawStateScope restore;  // the viewport back on the whole screen afterwards
+        box.SetMenuViewport();
+        DrawFont(TEXT_GAME_OVER, box.x + 80, box.y, GREEN.r, GREEN.g, GREEN.b);
+        DrawFont(TEXT_BETTER_LUCK, box.x + 32, box.y + 32, GREEN.r, GREEN.g, GREEN.b);
+        DrawFont(TEXT_NEXT_TIME, box.x + 144, box.y + 48, GREEN.r, GREEN.g, GREEN.b);
+        DrawFont(TEXT_PRESS_START, box.x, box.y + 80, GREEN.r, GREEN.g, GREEN.b);
+    }
     if (box.IsClosed()) {
         gameover_table.reset();
         LoadLevel(RETRO_ATTRACT_LEVEL);
@@ -476,12 +482,14 @@ void RetroLevels::PauseBox() {
             music->pause = 0;
         }
     }
-    box.SetMenuViewport();
-    DrawFont(TEXT_PAUSE, box.x + 80, box.y, GREEN.r, GREEN.g, GREEN.b);
-    DrawFont(TEXT_CONTINUE, box.x + 32, box.y + 32, GREEN.r, GREEN.g, GREEN.b);
-    DrawFont(TEXT_END_GAME, box.x + 32, box.y + 48, GREEN.r, GREEN.g, GREEN.b);
-    pausemenu_c.Draw();
-    ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+    {
+        DrawStateScope restore;  // the viewport back on the whole screen afterwards
+        box.SetMenuViewport();
+        DrawFont(TEXT_PAUSE, box.x + 80, box.y, GREEN.r, GREEN.g, GREEN.b);
+        DrawFont(TEXT_CONTINUE, box.x + 32, box.y + 32, GREEN.r, GREEN.g, GREEN.b);
+        DrawFont(TEXT_END_GAME, box.x + 32, box.y + 48, GREEN.r, GREEN.g, GREEN.b);
+        pausemenu_c.Draw();
+    }
     if (box.IsClosed()) {
         pause_table.reset();
         if (pausemenu_c.selection() == PAUSE_END) {
@@ -497,18 +505,20 @@ void RetroLevels::EndBox() {
     RetroTable& box = *end_table;
     box.Update();
     if ((Confirm() || Escape()) && box.IsFullyOpen()) box.CloseTable();
-    box.SetMenuViewport();
     const int x = box.x, y = box.y;
     const int best = BestScore();
-    if (score < RETRO_SCORE_MAX) {
-        DrawFont(TEXT_CONGRATULATIONS, x + 64, y, GREEN.r, GREEN.g, GREEN.b);
-    } else {
-        if (!colorize_effect) colorize_effect = DiscoEffect::Create(x + 16, y, 24, 6, 16);
-        DrawFont(TEXT_ROCK_1, x + 16, y, WHITE.r, WHITE.g, WHITE.b);
-        DrawFont(TEXT_ROCK_2, x, y + 16, WHITE.r, WHITE.g, WHITE.b);
-        DrawFont(TEXT_ROCK_3, x + 32, y + 80, WHITE.r, WHITE.g, WHITE.b);
-        colorize_effect->Colorize();
-        plat::SetColor(255, 255, 255);
+    {
+        DrawStateScope restore;  // the viewport back on the whole screen afterwards
+        box.SetMenuViewport();
+        if (score < RETRO_SCORE_MAX) {
+            DrawFont(TEXT_CONGRATULATIONS, x + 64, y, GREEN.r, GREEN.g, GREEN.b);
+        } else {
+            if (!colorize_effect) colorize_effect = DiscoEffect::Create(x + 16, y, 24, 6, 16);
+            DrawFont(TEXT_ROCK_1, x + 16, y, WHITE.r, WHITE.g, WHITE.b);
+            DrawFont(TEXT_ROCK_2, x, y + 16, WHITE.r, WHITE.g, WHITE.b);
+            DrawFont(TEXT_ROCK_3, x + 32, y + 80, WHITE.r, WHITE.g, WHITE.b);
+            colorize_effect->Colorize();
+            plat::SetColor(255, 255, 255);
     }
     DrawFont(TEXT_BEST_SCORE, x, y + 32, GREEN.r, GREEN.g, GREEN.b);
     DrawFont(TEXT_YOUR_SCORE, x, y + 48, GREEN.r, GREEN.g, GREEN.b);
@@ -516,7 +526,7 @@ void RetroLevels::EndBox() {
     DrawFont(SevenDigits(score, digits_score_, digits_score_value_), x + 272, y + 48, WHITE.r, WHITE.g, WHITE.b);
     if (score > best) DrawFont(TEXT_NEW_BEST, x + 16, y + 64, RED.r, RED.g, RED.b);
     DrawFont(TEXT_PRESS_START, x, y + 96, GREEN.r, GREEN.g, GREEN.b);
-    ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+    }
     if (box.IsClosed()) {
         if (score > best) {
             best_scores[14 + version] = score;
@@ -533,6 +543,7 @@ void RetroLevels::EndBox() {
 // ---- drawing ---------------------------------------------------------------------
 
 void DrawRetroField(const plat::Image& big_blocks, int dark_from) {
+    DrawStateScope restore;
     for (int r = 0; r < RETRO_ROWS; ++r) {
         if (r == dark_from) plat::SetColor(FINISHED_SHADE, FINISHED_SHADE, FINISHED_SHADE);
         for (int c = 0; c < RETRO_COLUMNS; ++c) {
@@ -541,8 +552,6 @@ void DrawRetroField(const plat::Image& big_blocks, int dark_from) {
                 plat::DrawImage(big_blocks, float(16 * c), float(16 * r + RetroLevels::Y_SHIFT), frame);
         }
     }
-    plat::SetColor(255, 255, 255);
-    plat::SetScale(1, 1);
 }
 
 void RetroLevels::DrawField() {
@@ -553,9 +562,9 @@ void RetroLevels::Draw() {
     DrawField();
     if (gamefinished) {
         const int k = (level_counter + 1) / 4;
+        DrawStateScope restore;
         ApplyCenteredViewport(0, Y_SHIFT + 16 * k, GAME_WIDTH, 384 - 16 * k);
         RetroParticles::DrawAll();
-        ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
     }
     if (level == LEVEL_ATTRACT && !RevealPending()) {
         DrawFont(title_line_, 16, 0, WHITE.r, WHITE.g, WHITE.b);

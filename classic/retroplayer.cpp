@@ -7,6 +7,7 @@
 #include "core/controls.h"
 #include "core/options.h"
 #include "core/progress.h"
+#include "core/screen.h"
 #include "core/sound.h"
 #include "platform/draw.h"
 
@@ -243,9 +244,9 @@ void RetroPlayer::PrizeBlockReveal(const std::string& item, int col, int row) {
 }
 
 void RetroPlayer::Draw() const {
+    DrawStateScope restore;
     plat::SetScale(2, 2);
     if (player_image) plat::DrawImage(player_image, float(x), float(y), 0);
-    plat::SetScale(1, 1);
 }
 
 AutoRetroPlayer::AutoRetroPlayer(RetroImages images)

@@ -96,7 +96,8 @@ public:
     void ItemCollect(int col, int row);
     void Collect(int col, int row);
     void PrizeBlockReveal(const std::string& item, int col, int row);
-    // Frame 0 at twice the size at (x, y), in the caller's colour.
+    // Frame 0 at twice the size at (x, y), in the caller's colour; the
+    // drawing state is put back afterwards (white, scale 1).
     void Draw() const;
 
     // The cell under the figure's centre.
