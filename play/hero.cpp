@@ -186,16 +186,18 @@ void player::GravityStep() {
 
 int player::Movement() {
     ReadInput();
-    const bool up_jumps = upjumpoption != 0;
+    const bool recorded = input_source == HeroInputSource::Recording;
+    const bool up_jumps = upjumpoption != 0 && !recorded;
 
-    // Jump start, from the ground only and only on a fresh press.
-    if ((input.jump_hit || (input.up_hit && up_jumps)) && gravity_counter == 0 && bottom_bound == 0 &&
-        stunCounter == 0) {
-        PlaySound(SFX_JUMP);
+    // Jump start, from the ground only and only on a fresh press (a
+    // recording's held jump button starts one at every landing).
+    const bool jump = recorded ? input.jump_held != 0 : input.jump_hit || (input.up_hit && up_jumps);
+    if (jump && gravity_counter == 0 && bottom_bound == 0 && stunCounter == 0) {
+        if (!recorded) PlaySound(SFX_JUMP);
         gravity_counter = -4;
         // Under a one-cell gap in a low ceiling, line the hero up with it.
-        if (top_bound == 1 && SolidAt(x - 8, y - 1, 0) && !SolidAt(x + 8, y - 1, 0) && SolidAt(x + 24, y - 1, 0) &&
-            !SolidAt(x - 8, y, 0) && !SolidAt(x + 24, y, 0))
+        if (!recorded && top_bound == 1 && SolidAt(x - 8, y - 1, 0) && !SolidAt(x + 8, y - 1, 0) &&
+            SolidAt(x + 24, y - 1, 0) && !SolidAt(x - 8, y, 0) && !SolidAt(x + 24, y, 0))
             x = ((x + 8) / CELL) * CELL;
     }
 
@@ -209,7 +211,8 @@ int player::Movement() {
     // Jump cut.
     if (gravity_counter < 0) {
         const bool holding = input.jump_held || (input.up_held && up_jumps);
-        if ((controljumpoption && !holding) || (!controljumpoption && input.down_held) || stunCounter > 0) {
+        const bool cut = recorded ? !holding : (controljumpoption && !holding) || (!controljumpoption && input.down_held);
+        if (cut || stunCounter > 0) {
             gravity_counter = int(gravity_counter + 6.0 / gravity_delay);
             g_delay = 0;
         }
@@ -285,7 +288,7 @@ int player::Collision() {
         if (CodeAtPixel(x + 2, y + 16) == "V" || CodeAtPixel(x + 13, y + 16) == "V") {
             gravity_counter = -4;
             g_delay = 0;
-            if (score > 0) {
+            if (score > 0 && input_source == HeroInputSource::Controller) {
                 score -= SPIKE_COST;
                 PlaySound(SFX_SPIKE_BOUNCE);
             }

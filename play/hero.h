@@ -23,6 +23,12 @@
 //
 // The options upjumpoption and controljumpoption are read on every Movement.
 //
+// Input source. The hero plays by the controller's rules unless
+// `input_source` says his buttons come from a recording (the demo hero):
+// then a held jump button starts a jump as soon as he stands and holds it,
+// letting it go cuts the rise whatever the options say, and nothing plays a
+// sound, lines him up under a gap in a ceiling or takes points for a spike.
+//
 // State. Everything that moves is plain data in HeroState, which `player`
 // inherits: copy it out (`kw::HeroState saved = hero;`) and back
 // (`hero.State() = saved;`) to branch a search. The pictures live outside it.
@@ -105,6 +111,9 @@ public:
 
 enum class HeroImages { Load, Skip };
 
+// Where the hero's buttons come from.
+enum class HeroInputSource { Controller, Recording };
+
 // The pictures the hero shows in one frame.
 enum class HeroPicture { Stand, Walk, Jump, Fall, Stun };
 
@@ -123,6 +132,7 @@ public:
 
     HeroInput input;            // the buttons of this frame
     bool read_controls = true;  // fill `input` from the controls on each step
+    HeroInputSource input_source = HeroInputSource::Controller;
     bool drawing = true;        // Update draws (false with HeroImages::Skip)
 
     // The picture and frame chosen by the last Update.
