@@ -11,3 +11,9 @@ foreach(_name kipwren_demo kipwren_titleflat worldbackground)
     COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_name}.scn ${KW_ASSET_DIR}/${_name}.png
     DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_name}.scn ${_kw_demo_shared})
 endforeach()
+
+# The demo's recording, planned on the demo level by the demo hero himself.
+kw_asset_command(OUTPUTS move.dat
+  COMMAND $<TARGET_FILE:kipwren-demorec> ${KW_ASSET_DIR}/demoplay.kwl ${KW_ASSET_DIR}/move.dat
+  DEPENDS kipwren-demorec ${KW_ASSET_DIR}/demoplay.kwl
+  COMMENT "Planning the demo's recording")

@@ -140,7 +140,8 @@ std::string GameStateJson() {
 std::string TraceJson(long frame) {
     std::string out = "{\"frame\":" + std::to_string(frame);
     out += ",\"hero\":" + HeroJson();
-    out += ",\"score\":" + std::to_string(score) + "}";
+    out += ",\"score\":" + std::to_string(score);
+    out += ",\"frame_number\":" + std::to_string(frame_number) + "}";
     return out;
 }
 

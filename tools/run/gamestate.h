@@ -11,7 +11,8 @@ namespace kw {
 // ({"x","y"} or null), levels_cleared, the time left and pause of the last
 // level attempt, and the music (the song's slot, playing, held paused).
 std::string GameStateJson();
-// {"frame":n,"hero":...,"score":...} for presented frame n.
+// {"frame":n,"hero":...,"score":...,"frame_number":f} for presented frame n
+// (f the dispatcher frame that presented it, or the one it handed over to).
 std::string TraceJson(long frame);
 // {"layer0":[27 rows of 40 codes],"layer1":[...],"layer2":[...]}.
 std::string GridJson();
