@@ -17,7 +17,9 @@
 #include "play/records.h"
 #include "play/transitions.h"
 #include "screens/savefile.h"
+#include "screens/demo_play.h"
 #include "screens/standin.h"
+#include "screens/story_scenes.h"
 
 namespace kw {
 
@@ -47,15 +49,15 @@ ScreenTable GameScreens() {
     ScreenTable t;
     t[FRAME_TITLE] = standin::MakeTitleScreen;
     t[FRAME_PLAY_LEVEL] = MakeLevelPlayScreen;
-    t[FRAME_DEMO] = standin::PassThrough(FRAME_TITLE);
+    t[FRAME_DEMO] = MakeDemoPlay;
     t[FRAME_LOGO] = standin::PassThrough(FRAME_INTRO);
     t[FRAME_FILE_SELECT] = standin::PassThrough(FRAME_HUB);
     t[FRAME_WORLD_COMPLETE] = standin::PassThrough(FRAME_HUB);
     t[FRAME_LEVEL_SELECT] = standin::PassThrough(FRAME_HUB);
     t[FRAME_HUB] = standin::PassThrough(FRAME_TITLE);
-    t[FRAME_INTRO] = standin::PassThrough(FRAME_FRESH_START);
-    t[FRAME_BOSS_SCENE] = standin::PassThrough(FRAME_PLAY_LEVEL);
-    t[FRAME_ENDING] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_INTRO] = MakeIntroScene;
+    t[FRAME_BOSS_SCENE] = MakeBossScene;
+    t[FRAME_ENDING] = MakeEndingScene;
     t[FRAME_CONGRATS] = standin::PassThrough(FRAME_HUB);
     t[FRAME_CLASSIC] = MakeClassicScreen;
     t[FRAME_CONTROLS] = standin::PassThrough(FRAME_LOGO);
