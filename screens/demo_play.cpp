@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/sound.h"
 #include "platform/draw.h"
+#include "platform/raster.h"
 #include "play/glitter.h"
 #include "play/levelfile.h"
 #include "play/levelgrid.h"
@@ -50,6 +51,7 @@ void DemoPlay::Enter() {
         return true;
     });
 
+    PaintBackdrop();
     polygon::Create(0);
     for (int index = 0; index < GRID_COLUMNS * GRID_ROWS; ++index) {
         const int c = index % GRID_COLUMNS, r = index / GRID_COLUMNS;
@@ -62,6 +64,21 @@ void DemoPlay::Enter() {
 
 void DemoPlay::Leave() { SetHeroPositionProvider(nullptr); }
 
+// The panel and the tiled backdrop behind the level never change: they are
+// painted once into a picture of their own, which every frame lays down in
+// one opaque copy.
+void DemoPlay::PaintBackdrop() {
+    {
+        DrawStateScope restore;
+        plat::Cls();
+        DrawPanel(0, 0, GAME_WIDTH, GAME_HEIGHT, PANEL_FILL, PANEL_TINT, 0);
+        ApplyCenteredViewport(8, 56, 624, 368);
+        plat::TileImage(backdrop_, 0, 0);
+    }
+    backdrop_ = plat::CreateImage(plat::Screen().Crop(screen_x_offset, screen_y_offset, GAME_WIDTH, GAME_HEIGHT));
+    plat::Cls();
+}
+
 void DemoPlay::Frame() {
     const bool running = TransitionRunning();
     if (pending != Ending::None && !running) {
@@ -69,10 +86,7 @@ void DemoPlay::Frame() {
         frame_number = pending == Ending::Press ? FRAME_TITLE : FRAME_INTRO;
     } else {
         input_blocked = running ? 1 : 0;
-        DrawPanel(0, 0, GAME_WIDTH, GAME_HEIGHT, PANEL_FILL, PANEL_TINT, 0);
-        ApplyCenteredViewport(8, 56, 624, 368);
-        plat::TileImage(backdrop_, 0, 0);
-        ApplyCenteredViewport(0, 0, GAME_WIDTH, GAME_HEIGHT);
+        plat::DrawImage(backdrop_, 0, 0);  // the panel with the tiled backdrop
         TileDrawOptions options;
         options.demo = true;
         DrawTiles(tiles_, wall_, tile_counter, options);

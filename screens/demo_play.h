@@ -30,6 +30,7 @@ public:
     static constexpr const char* PROMPT = "PRESS START OR JUMP";
 
 private:
+    void PaintBackdrop();
     TileImages tiles_;
     plat::Image wall_;
     plat::Image titleflat_;
