@@ -4,6 +4,8 @@
 // lay the later slot over the earlier.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/screen.h"
 #include "platform/draw.h"
 #include "platform/raster.h"
@@ -132,6 +134,31 @@ TEST_F(SceneDrawing, TheLaterSlotIsLaidOverTheEarlierAndABlackBackgroundGoesUnde
     EXPECT_NEAR(g, 50, 2);
     plat::Unpremultiply(plat::Screen().At(10, 30), a, r, g, b);
     EXPECT_EQ(r, 100);
+}
+
+TEST_F(SceneDrawing, ACaptionIsWrittenUnderThePicturesFromItsCornerLineByLine) {
+    plat::SetClsColor(0, 0, 0);
+    plat::Cls();
+    auto t = SceneText::Create("AB\nC");
+    t->Appear();
+    for (int i = 0; i < 60; ++i) t->Draw();
+    ASSERT_GE(t->alpha, 1.0f);
+    // Ink only in the caption's box: two glyphs of 8 x 16 on the first
+    // line from (184, 360), one on the line 16 pixels lower.
+    const plat::Pixmap& s = plat::Screen();
+    int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (s.At(x, y) & 0xffffff) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    EXPECT_GE(x0, SceneText::X);
+    EXPECT_LT(x1, SceneText::X + 16);
+    EXPECT_GE(y0, SceneText::Y);
+    EXPECT_LT(y1, SceneText::Y + 32);
+    EXPECT_GE(y1, SceneText::Y + 16) << "the second line";
+    EXPECT_EQ(plat::GetAlpha(), 1.0f);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/progress.h"
+#include "platform/raster.h"
 #include "core/sound.h"
 #include "play/glitter.h"
 #include "play/transitions.h"
@@ -226,6 +229,39 @@ TEST_F(StoryScenes, TheEndingPlayedOutCrossFadesIntoTheCreditsWithItsSongs) {
     // The story's two songs, THE END's jingle from the sky, the credits' loop.
     EXPECT_EQ(watch.songs, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(ending.counter, 239);
+}
+
+// The intro in the real program: a picture shows in its window, pixel for
+// pixel, with its caption under it and the prompt at the foot.
+TEST(StoryScreens, TheIntroShowsItsThirdPictureInItsWindowWithItsCaptionBelow) {
+    const std::string shot = ::testing::TempDir() + "/intro_1300.png";
+    const std::string cmd = std::string(KW_BINARY_DIR) + "/tools/run/kipwren-run --null --frame 10 --frames 1300 --shot 1300:" +
+                            shot + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    plat::Pixmap screen, picture;
+    ASSERT_TRUE(plat::LoadPngFile(shot, screen));
+    ASSERT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/intro3.png", picture));
+    ASSERT_EQ(picture.width, 400);
+    int differ = 0;
+    for (int y = 0; y < 266; ++y)
+        for (int x = 0; x < 400; ++x) differ += (screen.At(120 + x, 75 + y) & 0xffffff) != (picture.At(x, y) & 0xffffff);
+    EXPECT_EQ(differ, 0) << "the window at (120, 75), 400 x 266";
+    for (int y = 75; y < 341; ++y) {
+        EXPECT_EQ(screen.At(119, y) & 0xffffff, 0u);
+        EXPECT_EQ(screen.At(520, y) & 0xffffff, 0u);
+    }
+    int caption = 0, elsewhere = 0, prompt = 0;
+    for (int y = 341; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool ink = (screen.At(x, y) & 0xffffff) != 0;
+            if (y >= 360 && y < 392 && x >= 184) caption += ink;
+            else if (y >= 472 && x < 352) prompt += ink;
+            else elsewhere += ink;
+        }
+    EXPECT_GT(caption, 200) << "ONE DAY, KIP WREN WAS RELAXING IN / THE COLD AIR...";
+    EXPECT_GT(prompt, 100);
+    EXPECT_EQ(elsewhere, 0);
+    std::remove(shot.c_str());
 }
 
 // ---- the night sky ---------------------------------------------------------------
