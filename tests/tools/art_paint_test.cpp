@@ -136,6 +136,22 @@ TEST_F(ArtPaint, WarpMovesPixelsNoFartherThanItsAmplitude) {
     EXPECT_EQ(Alpha(Load().At(10, 10)), 255) << "no amplitude, no change";
 }
 
+TEST_F(ArtPaint, DissolveClearsMoreOfThePictureAsItsAmountGrows) {
+    auto left = [&](const std::string& amount) {
+        EXPECT_EQ(Scene("rect 0 0 32 32 grey.2\ndissolve 4 9 " + amount + "\n", 32, 32), 0);
+        plat::Pixmap pm = Load();
+        int ink = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) ink += Alpha(pm.At(x, y)) > 0;
+        return ink;
+    };
+    const int none = left("0"), some = left("0.45"), all = left("1");
+    EXPECT_EQ(none, 32 * 32);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, none);
+    EXPECT_EQ(all, 0);
+}
+
 TEST_F(ArtPaint, IncludedLinesDrawWithTheIncludingScenesVariables) {
     Write("part.inc", "rect x0 0 2 1 grey.3\n");
     ASSERT_EQ(Scene("set x0 3\ninclude part.inc\nset x0 6\ninclude part.inc\n", 10, 1), 0);

@@ -241,4 +241,11 @@ void WarpImage(Image& img, double ax, double ay, double cell, unsigned seed, dou
         }
 }
 
+void DissolveImage(Image& img, double cell, unsigned seed, double amount) {
+    if (cell <= 0 || amount <= 0) return;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (ValueNoise(x / cell, y / cell, seed) < amount) img.At(x, y) = kClear;
+}
+
 }  // namespace kwtools::art

@@ -47,6 +47,11 @@ void BlurImage(Image& img, int radius);
 // (so successive frames of a flame flicker and rise).
 void WarpImage(Image& img, double ax, double ay, double cell, unsigned seed, double phase);
 
+// Clears the pixels where smooth noise (cells of `cell` pixels) falls below
+// `amount` (0 keeps everything, 1 clears everything): a picture crumbling,
+// melting or burning away in patches.
+void DissolveImage(Image& img, double cell, unsigned seed, double amount);
+
 // Smooth value noise in 0..1 (two octaves), the same as the scene's noise fill.
 double ValueNoise(double x, double y, unsigned seed);
 

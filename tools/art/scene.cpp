@@ -151,7 +151,7 @@ private:
         static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
                                   "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx",
                                   "curve", "light", "rim", "glow", "blur", "warp",
-                                  "call", "ball", "halo", "blob", "wrapx", "copy", "sun"};
+                                  "call", "ball", "halo", "blob", "wrapx", "copy", "sun", "dissolve"};
         for (const char* s : k)
             if (c == s) return true;
         return false;
@@ -610,6 +610,11 @@ private:
             double cell = E(l, 3);
             if (cell <= 0) Fail(l.Where(), "warp needs a cell size above 0");
             WarpImage(img, E(l, 1), E(l, 2), cell, unsigned(std::lround(E(l, 4))), l.words.size() > 5 ? E(l, 5) : 0.0);
+        } else if (c == "dissolve") {
+            Need(l, 4, 4);
+            double cell = E(l, 1);
+            if (cell <= 0) Fail(l.Where(), "dissolve needs a cell size above 0");
+            DissolveImage(img, cell, unsigned(std::lround(E(l, 2))), E(l, 3));
         } else if (c == "outline") {
             Need(l, 2, 2);
             Rgba col = C(l, 1);
