@@ -6,8 +6,15 @@ set(_kw_art $<TARGET_FILE:kipwren-art>)
 file(GLOB _kw_boss_shared CONFIGURE_DEPENDS ${KW_FAMILY_DIR}/parts/*.inc)
 list(APPEND _kw_boss_shared ${KW_FAMILY_DIR}/boss.pal ${KW_FAMILY_DIR}/../tiles/palettes/common.pal)
 
-foreach(_src meteorblast)
-  kw_asset_command(OUTPUTS ${_src}.png
-    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/${_src}.png
+set(_kw_boss_pictures
+  meteorblast boss_fireball boss_fireball2 boss_fireball3 boss_fireball4 boss_firebomb
+  body_front body_side body_down body_up head_front head_side head_down head_up)
+foreach(_src IN LISTS _kw_boss_pictures)
+  set(_out ${_src})
+  if(_src MATCHES "^(body|head)_")
+    set(_out vazeveraz_${_src})
+  endif()
+  kw_asset_command(OUTPUTS ${_out}.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/${_out}.png
     DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_src}.scn ${_kw_boss_shared})
 endforeach()

@@ -19,6 +19,19 @@ struct Expect {
 std::vector<Expect> Pictures() {
     return {
         {"meteorblast.png", 101, 243, 5},
+        {"boss_fireball.png", 64, 64, 1},
+        {"boss_fireball2.png", 33, 33, 4},
+        {"boss_fireball3.png", 16, 16, 8},
+        {"boss_fireball4.png", 103, 103, 6},
+        {"boss_firebomb.png", 32, 32, 4},
+        {"vazeveraz_body_front.png", 300, 241, 4},
+        {"vazeveraz_body_side.png", 284, 270, 4},
+        {"vazeveraz_body_down.png", 256, 194, 4},
+        {"vazeveraz_body_up.png", 276, 169, 4},
+        {"vazeveraz_head_front.png", 92, 119, 3},
+        {"vazeveraz_head_side.png", 96, 113, 3},
+        {"vazeveraz_head_down.png", 92, 99, 3},
+        {"vazeveraz_head_up.png", 130, 80, 3},
     };
 }
 
@@ -31,7 +44,22 @@ plat::Pixmap Load(const std::string& name) {
 
 int Alpha(plat::Pixel p) { return int(p >> 24); }
 
+std::vector<Expect> Strips() {
+    std::vector<Expect> v;
+    for (const Expect& e : Pictures())
+        if (e.frames > 1) v.push_back(e);
+    return v;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Expect>& i) {
+    std::string n = i.param.name.substr(0, i.param.name.size() - 4);
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
 class BossPicture : public ::testing::TestWithParam<Expect> {};
+class BossStrip : public ::testing::TestWithParam<Expect> {};
 
 TEST_P(BossPicture, HasItsCellsRealTransparencyAndInkInEveryFrame) {
     const Expect& e = GetParam();
@@ -54,9 +82,8 @@ TEST_P(BossPicture, HasItsCellsRealTransparencyAndInkInEveryFrame) {
     EXPECT_EQ(magenta, 0) << e.name << " holds the mask colour";
 }
 
-TEST_P(BossPicture, EveryFrameOfAStripDiffersFromTheNext) {
+TEST_P(BossStrip, EveryFrameDiffersFromTheNext) {
     const Expect& e = GetParam();
-    if (e.frames < 2) GTEST_SKIP() << "a single picture";
     plat::Pixmap pm = Load(e.name);
     for (int f = 0; f + 1 < e.frames; ++f) {
         int differ = 0;
@@ -67,12 +94,7 @@ TEST_P(BossPicture, EveryFrameOfAStripDiffersFromTheNext) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BossArt, BossPicture, ::testing::ValuesIn(Pictures()),
-                         [](const ::testing::TestParamInfo<Expect>& i) {
-                             std::string n = i.param.name.substr(0, i.param.name.size() - 4);
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(BossArt, BossPicture, ::testing::ValuesIn(Pictures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(BossArt, BossStrip, ::testing::ValuesIn(Strips()), CaseName);
 
 }  // namespace
