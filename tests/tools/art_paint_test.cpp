@@ -173,6 +173,18 @@ TEST_F(ArtPaint, FaultsInIncludesNameTheirOwnFileAndLine) {
     EXPECT_NE(err.find("s.scn:4"), std::string::npos) << err;
 }
 
+TEST_F(ArtPaint, SizeAndFramesMayDependOnTheCommandLinesValues) {
+    Write("d.scn", "palette p.pal\nsize 4+big*4 2\nframes 1+big\nrect 0 0 w h grey.1\n");
+    std::string cmd = "cd '" + dir_.path() + "' && '" + kTool + "' scene d.scn s.png -D big=1 2> err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    plat::Pixmap pm = Load();
+    EXPECT_EQ(pm.width, 16) << "two frames of 8";
+    EXPECT_EQ(pm.height, 2);
+    Write("d.scn", "palette p.pal\nsize 4+f 2\nframes 1\n");
+    cmd = "cd '" + dir_.path() + "' && '" + kTool + "' scene d.scn s.png 2> err.txt";
+    EXPECT_NE(std::system(cmd.c_str()), 0) << "the frame is not known yet";
+}
+
 TEST_F(ArtPaint, BadPaintCommandsAreRefused) {
     std::string err;
     EXPECT_EQ(Scene("light grey -1 0\n", 4, 4, &err), 1);

@@ -98,12 +98,12 @@ private:
                 pal_.LoadFrom(l, JoinPath(DirOf(l.file), l.words[1]));
             } else if (c == "size") {
                 if (l.words.size() != 3) Fail(l.Where(), "size WIDTH HEIGHT");
-                w_ = ParseInt(l, l.words[1]);
-                h_ = ParseInt(l, l.words[2]);
+                w_ = HeaderInt(l, l.words[1]);
+                h_ = HeaderInt(l, l.words[2]);
                 if (w_ < 1 || h_ < 1 || w_ > 4096 || h_ > 4096) Fail(l.Where(), "a scene is 1 to 4096 pixels a side");
             } else if (c == "frames") {
                 if (l.words.size() != 2) Fail(l.Where(), "frames COUNT");
-                frames_ = ParseInt(l, l.words[1]);
+                frames_ = HeaderInt(l, l.words[1]);
                 if (frames_ < 1 || frames_ > 256) Fail(l.Where(), "1 to 256 frames");
             } else {
                 if (!body) body_begin_ = i, body = true;
@@ -145,6 +145,14 @@ private:
         if (w_ == 0) Fail(path_, "a scene needs a 'size' line");
         if (w_ * frames_ > 16384) Fail(path_, "the strip would be wider than 16384 pixels");
         if (!body) body_begin_ = lines_.size();
+    }
+
+    // Size and frame count may be expressions of the command line's values
+    // (one scene making several pictures, as a head and its hurt look).
+    int HeaderInt(const Line& l, const std::string& word) {
+        Vars v;
+        for (const auto& [k, val] : defines_) v[k] = val;
+        return int(std::lround(Eval(l, word, v)));
     }
 
     static bool Known(const std::string& c) {
