@@ -15,6 +15,14 @@ foreach(_src IN LISTS _kw_boss_pictures)
     set(_out vazeveraz_${_src})
   endif()
   kw_asset_command(OUTPUTS ${_out}.png
-    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/${_out}.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/${_out}.png -D hurt=0
     DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_src}.scn ${_kw_boss_shared})
+endforeach()
+
+# The hurt heads: each head's own scene with the eyes shut, the mouth open
+# and the cold of the power item on it.
+foreach(_view front side down up)
+  kw_asset_command(OUTPUTS vazeveraz_head_${_view}_hurt.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/head_${_view}.scn ${KW_ASSET_DIR}/vazeveraz_head_${_view}_hurt.png -D hurt=1
+    DEPENDS kipwren-art ${KW_FAMILY_DIR}/head_${_view}.scn ${_kw_boss_shared})
 endforeach()

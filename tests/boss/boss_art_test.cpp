@@ -32,6 +32,10 @@ std::vector<Expect> Pictures() {
         {"vazeveraz_head_side.png", 96, 113, 3},
         {"vazeveraz_head_down.png", 92, 99, 3},
         {"vazeveraz_head_up.png", 130, 80, 3},
+        {"vazeveraz_head_front_hurt.png", 140, 119, 1},
+        {"vazeveraz_head_side_hurt.png", 132, 116, 1},
+        {"vazeveraz_head_down_hurt.png", 168, 116, 1},
+        {"vazeveraz_head_up_hurt.png", 128, 90, 1},
     };
 }
 
