@@ -152,6 +152,28 @@ TEST_F(ArtPaint, DissolveClearsMoreOfThePictureAsItsAmountGrows) {
     EXPECT_EQ(all, 0);
 }
 
+TEST_F(ArtPaint, ToneMapKeepsLightAndShadeInTheRampsColours) {
+    ASSERT_EQ(Scene("rect 0 0 2 1 #000000\nrect 2 0 2 1 #808080\nrect 4 0 2 1 #ffffff\ntonemap grey\n", 8, 1), 0);
+    plat::Pixmap pm = Load();
+    EXPECT_EQ(Red(pm.At(0, 0)), 0x20) << "black takes the darkest entry";
+    EXPECT_EQ(Red(pm.At(2, 0)), 0xa0) << "middle grey the middle one";
+    EXPECT_EQ(Red(pm.At(4, 0)), 0xf8) << "white the lightest";
+    EXPECT_EQ(Alpha(pm.At(7, 0)), 0) << "empty pixels stay empty";
+}
+
+TEST_F(ArtPaint, ScaledDrawsACellSmallerWithAveragedEdges) {
+    Write("src.scn", "palette p.pal\nsize 8 8\nframes 2\nrect 0 0 8 8 grey.(f*3)\n");
+    std::string cmd = "cd '" + dir_.path() + "' && '" + kTool + "' scene src.scn src.png 2> err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(Scene("scaled src.png 1 1 0.5 8 8 1\nscaled src.png 6 1 0.25\n", 12, 6), 0);
+    plat::Pixmap pm = Load();
+    EXPECT_EQ(Red(pm.At(1, 1)), 0xe0) << "frame 1 of the strip";
+    EXPECT_EQ(Alpha(pm.At(4, 4)), 255);
+    EXPECT_EQ(Alpha(pm.At(5, 5)), 0) << "4 x 4 at half scale";
+    EXPECT_EQ(Alpha(pm.At(7, 2)), 255) << "the whole strip (16 x 8) at a quarter";
+    EXPECT_EQ(Alpha(pm.At(10, 2)), 0);
+}
+
 TEST_F(ArtPaint, IncludedLinesDrawWithTheIncludingScenesVariables) {
     Write("part.inc", "rect x0 0 2 1 grey.3\n");
     ASSERT_EQ(Scene("set x0 3\ninclude part.inc\nset x0 6\ninclude part.inc\n", 10, 1), 0);

@@ -216,6 +216,51 @@ void BlurImage(Image& img, int radius) {
     }
 }
 
+void ToneMap(Image& img, const std::vector<Rgba>& ramp, double lo, double hi, bool dither) {
+    if (ramp.empty()) return;
+    const int n = int(ramp.size());
+    const double span = std::max(1e-6, hi - lo);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            Rgba& p = img.At(x, y);
+            if (p.a == 0) continue;
+            const double lum = (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) / 255.0;
+            const double pos = std::clamp((lum - lo) / span, 0.0, 1.0) * (n - 1);
+            int k = int(std::lround(pos));
+            if (dither) {
+                static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+                k = int(std::floor(pos)) + ((pos - std::floor(pos)) > (m[y & 3][x & 3] + 0.5) / 16.0 ? 1 : 0);
+            }
+            Rgba c = ramp[std::size_t(std::clamp(k, 0, n - 1))];
+            c.a = p.a;
+            p = c;
+        }
+}
+
+void DrawScaled(Image& img, const Image& src, int sx, int sy, int sw, int sh, double dx, double dy, double s, float opacity) {
+    if (s <= 0 || sw <= 0 || sh <= 0) return;
+    const int x0 = int(std::floor(dx)), y0 = int(std::floor(dy));
+    const int x1 = int(std::ceil(dx + sw * s)), y1 = int(std::ceil(dy + sh * s));
+    constexpr int kSub = 4;
+    for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < kSub; ++j)
+                for (int i = 0; i < kSub; ++i) {
+                    const double u = (x + (i + 0.5) / kSub - dx) / s, v = (y + (j + 0.5) / kSub - dy) / s;
+                    const int px = int(std::floor(u)), py = int(std::floor(v));
+                    if (px < 0 || py < 0 || px >= sw || py >= sh || !src.Inside(sx + px, sy + py)) continue;
+                    const Rgba& c = src.At(sx + px, sy + py);
+                    const double ca = c.a / 255.0;
+                    r += c.r * ca, g += c.g * ca, b += c.b * ca, a += ca;
+                }
+            if (a <= 0) continue;
+            const Rgba c{std::uint8_t(std::lround(r / a)), std::uint8_t(std::lround(g / a)), std::uint8_t(std::lround(b / a)),
+                         std::uint8_t(std::lround(255 * a / (kSub * kSub)))};
+            img.Blend(x, y, c, opacity);
+        }
+}
+
 double ValueNoise(double x, double y, unsigned seed) {
     auto L = [&](int a, int b) { return Hash01(std::uint32_t(a + 100000), std::uint32_t(b + 100000), seed); };
     auto V = [&](double px, double py) {

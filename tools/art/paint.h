@@ -52,6 +52,16 @@ void WarpImage(Image& img, double ax, double ay, double cell, unsigned seed, dou
 // melting or burning away in patches.
 void DissolveImage(Image& img, double cell, unsigned seed, double amount);
 
+// A gradient map: every pixel with ink takes the ramp entry its luminance
+// picks, luminance lo..hi spread over the whole ramp; alpha stays. The
+// picture keeps its light and shade in the ramp's colours.
+void ToneMap(Image& img, const std::vector<Rgba>& ramp, double lo, double hi, bool dither);
+
+// Lays the source cell (sx, sy, sw, sh) over img at (dx, dy) scaled by s,
+// each destination pixel the average of 4 x 4 samples (so a picture made
+// smaller keeps its shapes without jagged steps).
+void DrawScaled(Image& img, const Image& src, int sx, int sy, int sw, int sh, double dx, double dy, double s, float opacity);
+
 // Smooth value noise in 0..1 (two octaves), the same as the scene's noise fill.
 double ValueNoise(double x, double y, unsigned seed);
 

@@ -159,7 +159,7 @@ private:
         static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
                                   "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx",
                                   "curve", "light", "rim", "glow", "blur", "warp",
-                                  "call", "ball", "halo", "blob", "wrapx", "copy", "sun", "dissolve"};
+                                  "call", "ball", "halo", "blob", "wrapx", "copy", "sun", "dissolve", "tonemap", "scaled"};
         for (const char* s : k)
             if (c == s) return true;
         return false;
@@ -618,6 +618,29 @@ private:
             double cell = E(l, 3);
             if (cell <= 0) Fail(l.Where(), "warp needs a cell size above 0");
             WarpImage(img, E(l, 1), E(l, 2), cell, unsigned(std::lround(E(l, 4))), l.words.size() > 5 ? E(l, 5) : 0.0);
+        } else if (c == "tonemap") {
+            // tonemap RAMP [LO HI] [dither]
+            std::size_t last = l.words.size();
+            bool dither = last > 2 && l.words.back() == "dither";
+            if (dither) --last;
+            if (last != 2 && last != 4) Fail(l.Where(), "tonemap RAMP [LO HI] [dither]");
+            ToneMap(img, pal_.GetRamp(l, l.words[1]).colours, last == 4 ? E(l, 2) : 0.0, last == 4 ? E(l, 3) : 1.0, dither);
+        } else if (c == "scaled") {
+            // scaled PATH X Y SCALE [CELLW CELLH FRAME]
+            if (l.words.size() != 5 && l.words.size() != 8) Fail(l.Where(), "scaled PATH X Y SCALE [CELLW CELLH FRAME]");
+            const Image& src = Picture(l, l.words[1]);
+            double sc = E(l, 4);
+            if (sc <= 0 || sc > 16) Fail(l.Where(), "a scale above 0 and at most 16");
+            int sx = 0, sy = 0, cw = src.width, ch = src.height;
+            if (l.words.size() == 8) {
+                cw = int(E(l, 5)), ch = int(E(l, 6));
+                if (cw < 1 || ch < 1 || cw > src.width || ch > src.height) Fail(l.Where(), "the cell size does not fit the picture");
+                int per_row = src.width / cw, count = per_row * (src.height / ch);
+                int fr = int(std::floor(E(l, 7)));
+                fr = ((fr % count) + count) % count;
+                sx = (fr % per_row) * cw, sy = (fr / per_row) * ch;
+            }
+            DrawScaled(img, src, sx, sy, cw, ch, E(l, 2), E(l, 3), sc, std::clamp(alpha_, 0.0f, 1.0f));
         } else if (c == "dissolve") {
             Need(l, 4, 4);
             double cell = E(l, 1);
