@@ -19,6 +19,9 @@ struct Expect {
 std::vector<Expect> Pictures() {
     return {
         {"meteorblast.png", 101, 243, 5},
+        {"vazeveraz_vanishing.png", 272, 165, 1},
+        {"vazeveraz_frozen.png", 126, 77, 5},
+        {"vazeveraz_break.png", 126, 77, 7},
         {"boss_fireball.png", 64, 64, 1},
         {"boss_fireball2.png", 33, 33, 4},
         {"boss_fireball3.png", 16, 16, 8},

@@ -174,6 +174,14 @@ TEST_F(ArtPaint, ScaledDrawsACellSmallerWithAveragedEdges) {
     EXPECT_EQ(Alpha(pm.At(10, 2)), 0);
 }
 
+TEST_F(ArtPaint, MaskCutsTheBlocksDrawingOutWithTheShapeDrawnBefore) {
+    ASSERT_EQ(Scene("layer\nrect 2 0 4 1 grey.0\nmask\nrect 0 0 8 1 grey.3\nend\nend\n", 8, 1), 0);
+    plat::Pixmap pm = Load();
+    EXPECT_EQ(Alpha(pm.At(1, 0)), 0) << "outside the shape";
+    EXPECT_EQ(Red(pm.At(3, 0)), 0xe0) << "the block's colour, not the shape's";
+    EXPECT_EQ(Alpha(pm.At(6, 0)), 0);
+}
+
 TEST_F(ArtPaint, IncludedLinesDrawWithTheIncludingScenesVariables) {
     Write("part.inc", "rect x0 0 2 1 grey.3\n");
     ASSERT_EQ(Scene("set x0 3\ninclude part.inc\nset x0 6\ninclude part.inc\n", 10, 1), 0);

@@ -108,7 +108,7 @@ private:
             } else {
                 if (!body) body_begin_ = i, body = true;
                 if (c == "repeat" || c == "if" || c == "layer" || c == "within" || c == "at" || c == "clip" ||
-                    c == "def") {
+                    c == "def" || c == "mask") {
                     if (c == "def") {
                         if (l.words.size() < 2) Fail(l.Where(), "def NAME [PARAMETER...]");
                         if (defs_.count(l.words[1])) Fail(l.Where(), "'" + l.words[1] + "' is defined twice");
@@ -360,6 +360,23 @@ private:
                 Need(l, 2, 2);
                 std::size_t end = match_[i];
                 if (E(l, 1) > 0) Run(i + 1, end);
+                i = end;
+            } else if (c == "mask") {
+                // The block draws on a fresh picture that then takes the
+                // place of the current one, kept only where the current one
+                // had ink (its shape cuts the drawing out; its colours go).
+                Need(l, 1, 1);
+                std::size_t end = match_[i];
+                Image shape = std::move(canvas_);
+                canvas_ = Image(w_, h_);
+                float saved_alpha = alpha_;
+                Run(i + 1, end);
+                alpha_ = saved_alpha;
+                for (std::size_t k = 0; k < canvas_.px.size(); ++k) {
+                    Rgba& p = canvas_.px[k];
+                    p.a = std::uint8_t((p.a * shape.px[k].a + 127) / 255);
+                    if (p.a == 0) p = kClear;
+                }
                 i = end;
             } else if (c == "layer" || c == "within") {
                 // The block draws on a fresh transparent picture that is
