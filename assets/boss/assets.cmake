@@ -8,10 +8,10 @@ list(APPEND _kw_boss_shared ${KW_FAMILY_DIR}/boss.pal ${KW_FAMILY_DIR}/../tiles/
 
 set(_kw_boss_pictures
   meteorblast boss_fireball boss_fireball2 boss_fireball3 boss_fireball4 boss_firebomb
-  body_front body_side body_down body_up head_front head_side head_down head_up)
+  appear_wing appear_horn appear_eye body_front body_side body_down body_up head_front head_side head_down head_up)
 foreach(_src IN LISTS _kw_boss_pictures)
   set(_out ${_src})
-  if(_src MATCHES "^(body|head)_")
+  if(_src MATCHES "^(body|head|appear)_")
     set(_out vazeveraz_${_src})
   endif()
   kw_asset_command(OUTPUTS ${_out}.png
@@ -34,6 +34,10 @@ kw_asset_command(OUTPUTS vazeveraz_vanishing.png
   COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/vanishing.scn ${KW_ASSET_DIR}/vazeveraz_vanishing.png -I ${_kw_boss_work}
   DEPENDS kipwren-art ${KW_FAMILY_DIR}/vanishing.scn ${_kw_boss_shared}
           ${_kw_boss_work}/body_front_cold.png ${_kw_boss_work}/head_front_cold.png)
+kw_asset_command(OUTPUTS vazeveraz_morph.png
+  COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/morph.scn ${KW_ASSET_DIR}/vazeveraz_morph.png -I ${KW_ASSET_DIR}
+  DEPENDS kipwren-art ${KW_FAMILY_DIR}/morph.scn ${_kw_boss_shared}
+          ${KW_ASSET_DIR}/vazeveraz_body_front.png ${KW_ASSET_DIR}/vazeveraz_head_front.png)
 foreach(_src frozen break)
   kw_asset_command(OUTPUTS vazeveraz_${_src}.png
     COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_src}.scn ${KW_ASSET_DIR}/vazeveraz_${_src}.png -I ${KW_ASSET_DIR}
