@@ -195,8 +195,11 @@ bool HeroAt(float& x, float& y) {
 }
 
 void BossStart(LevelPlayState& s, Attempt& a) {
-    if (!a.boss || !s.hero_in_play) return;
-    if (a.boss->status == BOSS_WAIT) {
+    if (!a.boss) return;
+    // The entrance starts once the hero is in play; the fight starts once the
+    // entrance has ended (the boss's juststarted mark), whether or not the
+    // hero is in play in that frame.
+    if (s.hero_in_play && a.boss->status == BOSS_WAIT) {
         a.boss->status = BOSS_APPEAR;
     } else if (a.boss->juststarted) {
         AttackItemAttackingSetBoss(a.boss.get());
@@ -207,12 +210,20 @@ void BossStart(LevelPlayState& s, Attempt& a) {
     }
 }
 
+// How long the after-boss stages wait for the boss's end song: to start (it
+// starts when the defeat sequence ends, 422 frames after the defeat) and then
+// to end. A song that never plays (no music player, or a song that could not
+// be loaded) must not hold the level forever.
+constexpr int BOSS_SONG_START_WAIT = 600;
+constexpr int BOSS_SONG_END_WAIT = 60 * 60 * 3;
+
 void AfterBossStages(LevelPlayState& s, Attempt& a) {
     if (s.after_boss_stage == 0) return;
     const bool playing = music && music->isPlaying();
-    if (s.after_boss_stage == 1 && playing) {
+    if (s.after_boss_stage == 1 && (playing || ++s.after_boss_wait >= BOSS_SONG_START_WAIT)) {
         s.after_boss_stage = 2;
-    } else if (s.after_boss_stage == 2 && !playing && !a.rebuild) {
+        s.after_boss_wait = 0;
+    } else if (s.after_boss_stage == 2 && (!playing || ++s.after_boss_wait >= BOSS_SONG_END_WAIT) && !a.rebuild) {
         s.after_boss_stage = 3;
         if (music) music->selection(AFTER_BOSS_SONG, 0);
         a.rebuild = MakeLevelRebuild();

@@ -25,6 +25,7 @@ struct LevelPlayState {
     int hero_in_play = 0;    // a hero answered Inplay in the last play step
     int shake_counter = 0;   // frames of screen shake left (boss)
     int after_boss_stage = 0;  // 0 before the boss's defeat, then 1..5
+    int after_boss_wait = 0;   // frames spent waiting for the boss's end song to start, then to end
     bool transition_running = false;
     bool portal_made = false;
     bool score_bar_alarm = false;  // the low-score sound was played
