@@ -123,7 +123,10 @@ int Vazeveraz::Attack() {
         break;
     case BOSS_FLOOD_ATTACK:
         if (attack_counter > 64) {
-            if (attack_counter % 11 == 0 && attack_counter >= 78) {
+            // Every multiple of 11 from 308 down to 88: 21 floods, one for
+            // each row from the boss's edge to the other (the counter's first
+            // reading, 319, would be a 22nd in the wall row: not laid).
+            if (attack_counter % 11 == 0 && attack_counter >= 78 && attack_counter <= 308) {
                 const int n = (attack_counter - 78) / 11;
                 const int row_index = 21 * (side / 2) + n * (1 - side);
                 projectile_list.push_back(

@@ -67,6 +67,9 @@ std::string ChooseString(const std::string& first, const std::string& second, in
 int InEllipse(float x1, float y1, float a, float b, float x2, float y2) {
     const double da = a, db = b;
     const double dx = double(x1) - double(x2), dy = double(y1) - double(y2);
+    // A zero semi-axis flattens the ellipse to a segment (or a point): no
+    // division by it.
+    if (da == 0 || db == 0) return std::fabs(dx) <= da && std::fabs(dy) <= db ? 1 : 0;
     if (da >= db) {
         const double d = std::pow(da / db * dy, 2.0) + std::pow(dx, 2.0);
         return d <= std::pow(da, 2.0) ? 1 : 0;

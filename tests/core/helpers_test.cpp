@@ -28,6 +28,18 @@ TEST(InEllipse, PointsOnTheEdgeCountAsInside) {
             << c.a << "x" << c.b << " offset " << c.x2 - c.x1 << "," << c.y2 - c.y1;
 }
 
+TEST(InEllipse, AZeroSemiAxisIsASegmentAndNeverDividesByZero) {
+    struct {
+        float a, b, dx, dy;
+        int inside;
+    } cases[] = {
+        {10, 0, 0, 0, 1}, {10, 0, 10, 0, 1}, {10, 0, -7, 0, 1}, {10, 0, 11, 0, 0}, {10, 0, 3, 1, 0},
+        {0, 6, 0, 6, 1},  {0, 6, 1, 0, 0},   {0, 0, 0, 0, 1},   {0, 0, 0.5f, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kw::InEllipse(0, 0, c.a, c.b, c.dx, c.dy), c.inside) << c.a << "x" << c.b << " offset " << c.dx << "," << c.dy;
+}
+
 TEST(WeightedPick, ChoosesInProportionAndNeverAZeroWeight) {
     plat::SeedRnd(99);
     const std::vector<int> weights{1, 0, 3};
