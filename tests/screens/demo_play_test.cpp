@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -106,6 +107,26 @@ TEST_F(Demo, APressGoesBackToTheTitleWithItsMusicPlayingOn) {
     EXPECT_EQ(kw::frame_number, kw::FRAME_TITLE);
     EXPECT_TRUE(kw::music->isPlaying());
     EXPECT_NE(kw::music->fading, kw::BGM::FADEOUT);
+}
+
+TEST_F(Demo, ARecordingLongerThanTheLevelIsEndedByTheRecording) {
+    // Right into the wall for ever longer, then a jump on the spot held
+    // through a hundred landings: the hero stays in the field, the demo ends
+    // when the records do.
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 8; ++i) bytes.insert(bytes.end(), {1, 255});
+    for (int i = 0; i < 8; ++i) bytes.insert(bytes.end(), {4, 255});
+    kw::AutoPlayer::UseRecording(bytes);
+    kw::DemoPlay demo;
+    int min_x = 1 << 20, max_x = -1, max_y = -1;
+    Run(demo, 6000, {}, [&](int) {
+        min_x = std::min(min_x, demo.hero->x), max_x = std::max(max_x, demo.hero->x);
+        max_y = std::max(max_y, demo.hero->y);
+    });
+    EXPECT_EQ(kw::frame_number, kw::FRAME_INTRO);
+    EXPECT_GE(min_x, 16);
+    EXPECT_LE(max_x, 39 * 16 - 16 + 2) << "no further into the wall than a step";
+    EXPECT_LE(max_y, 25 * 16);
 }
 
 TEST_F(Demo, TheDemoChangesNoProgressState) {

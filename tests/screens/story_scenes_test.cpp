@@ -76,6 +76,28 @@ TEST_F(StoryScenes, TheIntroPlaysItsStepsAndSongsInOrderAndLeadsToTheFreshStart)
     EXPECT_EQ(intro.pictures[20], nullptr);
 }
 
+// A song that cannot be loaded counts as ended: the scenes that wait for
+// their music to stop never wait for it.
+TEST_F(StoryScenes, ScenesWhoseSongsCannotLoadStillPlayToTheirEnds) {
+    kw::IntroScene intro;
+    kw::BossScene boss;
+    for (kw::StoryScene* scene : {static_cast<kw::StoryScene*>(&intro), static_cast<kw::StoryScene*>(&boss)}) {
+        kw::frame_done = 0;
+        int frames = 0;
+        plat::RunProgram([&] {
+            scene->Enter();
+            kw::music->Clear();
+            for (int i = 0; i < 5; ++i) kw::music->AddSong(kw::BGM::BGM_INTROLOOPING, "no such song.ogg", "");
+            while (!kw::frame_done && frames < 20000) {
+                scene->Frame();
+                ++frames;
+            }
+        });
+        EXPECT_EQ(kw::frame_done, 1) << "it ended by itself";
+        EXPECT_LT(frames, 10000);
+    }
+}
+
 struct Skip {
     int at;   // the picture before which the key goes down
     int key;
