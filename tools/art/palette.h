@@ -37,6 +37,7 @@ public:
     // Every distinct opaque colour of the palette.
     std::vector<Rgba> AllColours() const;
     void AddRamp(Ramp r) { ramps_[r.name] = std::move(r); }
+    const std::map<std::string, Ramp>& Ramps() const { return ramps_; }
 
 private:
     void Parse(const std::vector<Line>& lines, int depth);

@@ -13,6 +13,7 @@
 #include "expr.h"
 #include "figure.h"
 #include "paint.h"
+#include "globe.h"
 #include "palette.h"
 #include "sprite.h"
 
@@ -108,7 +109,7 @@ private:
             } else {
                 if (!body) body_begin_ = i, body = true;
                 if (c == "repeat" || c == "if" || c == "layer" || c == "within" || c == "at" || c == "clip" ||
-                    c == "def" || c == "mask") {
+                    c == "def" || c == "mask" || c == "globe") {
                     if (c == "def") {
                         if (l.words.size() < 2) Fail(l.Where(), "def NAME [PARAMETER...]");
                         if (defs_.count(l.words[1])) Fail(l.Where(), "'" + l.words[1] + "' is defined twice");
@@ -157,7 +158,7 @@ private:
 
     static bool Known(const std::string& c) {
         static const char* k[] = {"clear", "alpha", "rect", "ellipse", "ring", "polygon", "line", "star", "gradient",
-                                  "noise", "image", "sprite", "outline", "quantise", "harden", "tile", "set", "flipx",
+                                  "noise", "image", "sprite", "scaled", "outline", "quantise", "harden", "tile", "set", "flipx",
                                   "curve", "light", "rim", "glow", "blur", "warp",
                                   "call", "ball", "halo", "blob", "wrapx", "copy", "sun", "dissolve", "tonemap", "scaled"};
         for (const char* s : k)
@@ -421,6 +422,9 @@ private:
                         }
                     }
                 i = end;
+            } else if (c == "globe") {
+                DrawGlobe(i);
+                i = match_[i];
             } else if (c == "end") {
             } else if (c == "map") {
                 DrawMap(i);
@@ -643,8 +647,9 @@ private:
             if (last != 2 && last != 4) Fail(l.Where(), "tonemap RAMP [LO HI] [dither]");
             ToneMap(img, pal_.GetRamp(l, l.words[1]).colours, last == 4 ? E(l, 2) : 0.0, last == 4 ? E(l, 3) : 1.0, dither);
         } else if (c == "scaled") {
-            // scaled PATH X Y SCALE [CELLW CELLH FRAME]
-            if (l.words.size() != 5 && l.words.size() != 8) Fail(l.Where(), "scaled PATH X Y SCALE [CELLW CELLH FRAME]");
+            // scaled PATH X Y SCALE [CELLW CELLH FRAME | SX SY SW SH]
+            if (l.words.size() != 5 && l.words.size() != 8 && l.words.size() != 9)
+                Fail(l.Where(), "scaled PATH X Y SCALE [CELLW CELLH FRAME | SX SY SW SH]");
             const Image& src = Picture(l, l.words[1]);
             double sc = E(l, 4);
             if (sc <= 0 || sc > 16) Fail(l.Where(), "a scale above 0 and at most 16");
@@ -656,6 +661,11 @@ private:
                 int fr = int(std::floor(E(l, 7)));
                 fr = ((fr % count) + count) % count;
                 sx = (fr % per_row) * cw, sy = (fr / per_row) * ch;
+            } else if (l.words.size() == 9) {
+                // A region of the picture (a miniature of part of a scene).
+                sx = int(E(l, 5)), sy = int(E(l, 6)), cw = int(E(l, 7)), ch = int(E(l, 8));
+                if (sx < 0 || sy < 0 || cw < 1 || ch < 1 || sx + cw > src.width || sy + ch > src.height)
+                    Fail(l.Where(), "the region does not fit the picture");
             }
             DrawScaled(img, src, sx, sy, cw, ch, E(l, 2), E(l, 3), sc, std::clamp(alpha_, 0.0f, 1.0f));
         } else if (c == "dissolve") {
@@ -740,6 +750,53 @@ private:
         BoxD(x, y, w, h, bx, by, bw, bh);
         x0 = int(std::lround(bx)), y0 = int(std::lround(by));
         x1 = int(std::lround(bx + bw)), y1 = int(std::lround(by + bh));
+    }
+
+    // globe CX CY R MAPW MAPH LON TILT [pixel P] [glow RAMP]... [shadow COLOUR] [rim] [flat]
+    // The block draws the flat map on a picture of MAPW x MAPH (w and h
+    // name its size inside), which is then wrapped round the sphere.
+    void DrawGlobe(std::size_t head) {
+        const Line& l = lines_[head];
+        if (l.words.size() < 8) Fail(l.Where(), "globe CX CY R MAPW MAPH LON TILT [pixel P] [glow RAMP]... [shadow COLOUR] [rim] [flat]");
+        GlobeView view;
+        view.cx = E(l, 1), view.cy = E(l, 2), view.r = E(l, 3);
+        const int mw = int(E(l, 4)), mh = int(E(l, 5));
+        view.lon = E(l, 6), view.tilt = E(l, 7);
+        if (view.r <= 0) Fail(l.Where(), "a globe's radius is above 0");
+        if (mw < 2 || mh < 2 || mw > 4096 || mh > 4096) Fail(l.Where(), "a globe's map is 2 to 4096 pixels a side");
+        GlobeShades shades(pal_);
+        for (std::size_t k = 8; k < l.words.size(); ++k) {
+            const std::string& o = l.words[k];
+            if (o == "pixel" && k + 1 < l.words.size()) {
+                view.pixel = int(E(l, ++k));
+                if (view.pixel < 1 || view.pixel > 16) Fail(l.Where(), "a globe's pixel is 1 to 16");
+            } else if (o == "glow" && k + 1 < l.words.size()) {
+                shades.SetGlow(pal_.GetRamp(l, l.words[++k]));
+            } else if (o == "shadow" && k + 1 < l.words.size()) {
+                view.shadow = true;
+                view.shadow_colour = C(l, ++k);
+            } else if (o == "rim") {
+                view.rim = true;
+            } else if (o == "flat") {
+                view.flat = true;
+            } else {
+                Fail(l.Where(), "unknown globe option '" + o + "'");
+            }
+        }
+        Image below = std::move(canvas_);
+        const int saved_w = w_, saved_h = h_;
+        const double saved_vw = vars_["w"], saved_vh = vars_["h"];
+        const float saved_alpha = alpha_;
+        canvas_ = Image(mw, mh);
+        w_ = mw, h_ = mh;
+        vars_["w"] = mw, vars_["h"] = mh;
+        Run(head + 1, match_[head]);
+        Image flat_map = std::move(canvas_);
+        canvas_ = std::move(below);
+        w_ = saved_w, h_ = saved_h;
+        vars_["w"] = saved_vw, vars_["h"] = saved_vh;
+        alpha_ = saved_alpha;
+        ProjectGlobe(flat_map, canvas_, view, shades, std::clamp(alpha_, 0.0f, 1.0f));
     }
 
     void BlitAlpha(const Image& src, int dx, int dy, int sx, int sy, int sw, int sh) {
