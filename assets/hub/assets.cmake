@@ -1,0 +1,37 @@
+# The planet hub: the planets of the carousel (one per world in the world's
+# own palette, Duvidur, EXIT, SAVE and its saved look, the two classic
+# planets), all 90 x 90 with the planet centred, and the world icons of the
+# hub's panel (80 x 64 miniatures of each world, made from the world's own
+# background, blocks and items).
+set(_kw_art $<TARGET_FILE:kipwren-art>)
+set(_kw_pal ${KW_FAMILY_DIR}/palettes)
+set(_kw_hub_common ${KW_FAMILY_DIR}/../tiles/palettes/common.pal)
+
+foreach(_w RANGE 1 14)
+  kw_asset_command(OUTPUTS planet${_w}.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/planet${_w}.scn ${KW_ASSET_DIR}/planet${_w}.png
+    DEPENDS kipwren-art ${KW_FAMILY_DIR}/planet${_w}.scn ${_kw_pal}/planet${_w}.pal
+            ${KW_FAMILY_DIR}/../backgrounds/palettes/bg_w${_w}.pal
+            ${KW_FAMILY_DIR}/../tiles/palettes/w${_w}.pal ${_kw_hub_common})
+endforeach()
+foreach(_p "planetduvidur;planetduvidur.pal" "planetexit;planetmoons.pal" "planetsave;planetmoons.pal"
+           "planetsaveok;planetmoons.pal" "planetretro1;retro.pal" "planetretro2;retro.pal")
+  list(GET _p 0 _name)
+  list(GET _p 1 _palfile)
+  kw_asset_command(OUTPUTS ${_name}.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/${_name}.scn ${KW_ASSET_DIR}/${_name}.png
+    DEPENDS kipwren-art ${KW_FAMILY_DIR}/${_name}.scn ${_kw_pal}/${_palfile}
+            ${KW_FAMILY_DIR}/../backgrounds/palettes/bg_w15.pal ${KW_FAMILY_DIR}/../tiles/palettes/w15.pal
+            ${_kw_hub_common})
+endforeach()
+
+# Not part of the game: `ninja kipwren_hub_look` makes the contact sheets of
+# the planets and the world icons in build/look/.
+set(_kw_hub_look ${CMAKE_BINARY_DIR}/look)
+file(MAKE_DIRECTORY ${_kw_hub_look})
+add_custom_target(kipwren_hub_look
+  COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/planets.scn ${_kw_hub_look}/planets.png -I ${KW_ASSET_DIR}
+  COMMAND ${_kw_art} sheet ${_kw_hub_look}/sheet_planets.png --scale 2 ${_kw_hub_look}/planets.png:500x400
+  DEPENDS kipwren_assets
+  COMMENT "Making the sheets of the hub's planets and world icons in ${_kw_hub_look}"
+  VERBATIM)
