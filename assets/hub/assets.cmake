@@ -25,6 +25,24 @@ foreach(_p "planetduvidur;planetduvidur.pal" "planetexit;planetmoons.pal" "plane
             ${_kw_hub_common})
 endforeach()
 
+# World icons: miniatures laid out with the world's own background (shrunk),
+# blocks and items; they are made from those built pictures.
+set(_kw_icon_parts "")
+foreach(_n kipwren_stand kipwren_coin kipwren_ruby kipwren_amber kipwren_topaz kipwren_emerald kipwren_sapphire
+           kipwren_amethyst kipwren_diamond kipwren_poweritem kipwren_prizeblock kipwren_flame kipwren_spark
+           kipwren_spike kipwren_msgblock kipwren_exit glassset lava1 acid1
+           kipwren_arrow_l kipwren_arrow_l_left kipwren_arrow_l_right kipwren_arrow_l_one
+           kipwren_arrow_r kipwren_arrow_r_left kipwren_arrow_r_right kipwren_arrow_r_one)
+  list(APPEND _kw_icon_parts ${KW_ASSET_DIR}/${_n}.png)
+endforeach()
+foreach(_w RANGE 1 15)
+  kw_asset_command(OUTPUTS world${_w}icon.png
+    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/icons/world${_w}icon.scn ${KW_ASSET_DIR}/world${_w}icon.png -I ${KW_ASSET_DIR}
+    DEPENDS kipwren-art ${KW_FAMILY_DIR}/icons/world${_w}icon.scn ${KW_FAMILY_DIR}/icons/tiles.scn
+            ${KW_ASSET_DIR}/world${_w}background.png ${KW_ASSET_DIR}/blockset_w${_w}.png ${_kw_icon_parts}
+            ${KW_FAMILY_DIR}/../tiles/palettes/w${_w}.pal ${_kw_hub_common})
+endforeach()
+
 # Not part of the game: `ninja kipwren_hub_look` makes the contact sheets of
 # the planets and the world icons in build/look/.
 set(_kw_hub_look ${CMAKE_BINARY_DIR}/look)
@@ -32,6 +50,8 @@ file(MAKE_DIRECTORY ${_kw_hub_look})
 add_custom_target(kipwren_hub_look
   COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/planets.scn ${_kw_hub_look}/planets.png -I ${KW_ASSET_DIR}
   COMMAND ${_kw_art} sheet ${_kw_hub_look}/sheet_planets.png --scale 2 ${_kw_hub_look}/planets.png:500x400
+  COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/icons.scn ${_kw_hub_look}/worldicons.png -I ${KW_ASSET_DIR}
+  COMMAND ${_kw_art} sheet ${_kw_hub_look}/sheet_worldicons.png --scale 2 ${_kw_hub_look}/worldicons.png:440x220
   DEPENDS kipwren_assets
   COMMENT "Making the sheets of the hub's planets and world icons in ${_kw_hub_look}"
   VERBATIM)
