@@ -101,3 +101,28 @@ TEST_F(Records, TheRecordCheckPromotesOnlyWithFifteenWorldsAndEveryRecordAboveIt
 }
 
 }  // namespace
+
+// A file that beats every default by one point is promoted; one that misses
+// any single record by that one point is not.
+TEST(RecordCheck, OnePointShortOfAnyRecordKeepsTheFileFromTheTopRank) {
+    for (int world = 0; world < 15; ++world)
+        for (bool total : {false, true}) {
+            kw::ResetGameState();
+            kw::SetDefaultRecords();
+            kw::worlds_cleared = 15;
+            kw::frame_number = 9;
+            for (int i = 0; i < 15; ++i) {
+                kw::best_scores[i] = kw::default_best_scores[i] + 1;
+                kw::best_totals[i] = kw::default_best_totals[i] + 1;
+            }
+            (total ? kw::best_totals : kw::best_scores)[world] -= 1;
+            EXPECT_EQ(kw::CheckScoreMaster(), 0) << "world " << world + 1 << (total ? " total" : " score");
+            EXPECT_EQ(kw::worlds_cleared, 15);
+            EXPECT_EQ(kw::frame_number, 9);
+            (total ? kw::best_totals : kw::best_scores)[world] += 1;
+            EXPECT_EQ(kw::CheckScoreMaster(), 1);
+            EXPECT_EQ(kw::frame_number, 13);
+            EXPECT_EQ(kw::return_frame, 9);
+        }
+    kw::ResetGameState();
+}
