@@ -16,10 +16,14 @@
 #include "play/playlevel.h"
 #include "play/records.h"
 #include "play/transitions.h"
+#include "screens/congrats.h"
+#include "screens/hub.h"
+#include "screens/levelselect.h"
 #include "screens/savefile.h"
 #include "screens/demo_play.h"
 #include "screens/standin.h"
 #include "screens/story_scenes.h"
+#include "screens/worldcomplete.h"
 
 namespace kw {
 
@@ -52,13 +56,13 @@ ScreenTable GameScreens() {
     t[FRAME_DEMO] = MakeDemoPlay;
     t[FRAME_LOGO] = standin::PassThrough(FRAME_INTRO);
     t[FRAME_FILE_SELECT] = standin::PassThrough(FRAME_HUB);
-    t[FRAME_WORLD_COMPLETE] = standin::PassThrough(FRAME_HUB);
-    t[FRAME_LEVEL_SELECT] = standin::PassThrough(FRAME_HUB);
-    t[FRAME_HUB] = standin::PassThrough(FRAME_TITLE);
+    t[FRAME_WORLD_COMPLETE] = MakeWorldCompleteScreen;
+    t[FRAME_LEVEL_SELECT] = MakeLevelSelectScreen;
+    t[FRAME_HUB] = MakePlanetSelectScreen;
     t[FRAME_INTRO] = MakeIntroScene;
     t[FRAME_BOSS_SCENE] = MakeBossScene;
     t[FRAME_ENDING] = MakeEndingScene;
-    t[FRAME_CONGRATS] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_CONGRATS] = MakeCongratsScreen;
     t[FRAME_CLASSIC] = MakeClassicScreen;
     t[FRAME_CONTROLS] = standin::PassThrough(FRAME_LOGO);
     t.check_score_master = [] { CheckScoreMaster(); };
