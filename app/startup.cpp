@@ -30,6 +30,7 @@ void ResetGameState() {
     ResetCoreState();
     ResetPlayState();
     ResetClassicState();
+    ResetBossState();
     ResetDispatcherState();
     InstallGameHooks();
 }

@@ -11,6 +11,8 @@
 
 namespace kw {
 
+void ResetBossState() { ResetAttackItemState(); }
+
 void InstallBossFight() {
     BossFightHooks hooks;
     hooks.make_boss = [] { return std::shared_ptr<LevelBoss>(std::make_shared<Vazeveraz>()); };

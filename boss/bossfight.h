@@ -6,5 +6,8 @@
 namespace kw {
 
 void InstallBossFight();
+// The boss layer's own state (the attack-item schedule and its boss) back to
+// its start.
+void ResetBossState();
 
 }  // namespace kw

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "boss/attackitems.h"
 #include "boss/vazeveraz.h"
 #include "core/effects.h"
@@ -24,6 +25,7 @@ namespace kwtest {
 class BossTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        kw::ResetGameState();
         plat::RegisterBuiltInAssets();
         plat::ResizeScreen(640, 480);
         plat::ResetDrawState();
@@ -33,6 +35,7 @@ protected:
         kw::ResetAttackItemState();
     }
     void TearDown() override {
+        kw::ResetGameState();
         kw::effect_list.Clear();
         kw::ClearLevelGrid();
         kw::ResetAttackItemState();
