@@ -146,20 +146,21 @@ TEST_F(LevelCheck, FindsAWayOverAWallAndItsScriptClearsTheLevelInTheGame) {
 TEST_F(LevelCheck, SavedWaysArePlayedInTheGameWithoutASecondSearch) {
     Level(1).rows[19][10] = 'A';
     Level(2).rows[19][12] = 'B';
-    Level(2).rows[17][20] = 'd';  // and the way into the secret room
+    Level(2).rows[17][20] = 'd';  // and the way into the secret room,
+    Level(2).rows[18][20] = 'A';  // with a coin under it to tell where it hides
     const std::string file = WriteFile();
     const std::string ways = Path("ways");
     ToolRun c = Exec(CHECKER, "--world 2 --level 1 --level-file " + Quote(file) + " --save-solutions " + Quote(ways));
     ASSERT_EQ(c.status, 0) << c.out;
     c = Exec(CHECKER, "--world 2 --level 2 --level-file " + Quote(file) + " --save-solutions " + Quote(ways));
     ASSERT_EQ(c.status, 0) << c.out;
-    EXPECT_NE(ReadFile(ways + "/world2-level2.txt").find("score 1100"), std::string::npos);
+    EXPECT_NE(ReadFile(ways + "/world2-level2.txt").find("score 1200"), std::string::npos);
 
     const std::string replay = "--world 2 --level-file " + Quote(file) + " --replay " + Quote(KW_RUN_EXE) +
                                " --saved-solutions " + Quote(ways);
     c = Exec(CHECKER, replay + " --level 2");
     ASSERT_EQ(c.status, 0) << c.out;
-    EXPECT_NE(c.out.find("W2  L2  FIXTURE           ok    the game cleared it with 1100 points, as expected 1100; "
+    EXPECT_NE(c.out.find("W2  L2  FIXTURE           ok    the game cleared it with 1200 points, as expected 1200; "
                          "the secret portal leads into the room"),
               std::string::npos)
         << c.out;
@@ -235,19 +236,24 @@ TEST_F(LevelCheck, AHiddenBlockHitFromBelowBecomesAStepToTheExit) {
 }
 
 TEST_F(LevelCheck, CoinsLaidByAPrizeBlockPayForTheFire) {
-    Rows& r = Level(1).rows;
-    r[15] = std::string(38, '1');  // a low cave: less to search
-    for (int row = 16; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';  // fire from floor to ceiling: 200 to pass
-    ToolRun c = Check(W, 1);
+    // The jungle's last level, whose hint tells of the toll before its power
+    // item: a low cave (less to search) with fire from floor to ceiling, 200
+    // to pass.
+    Rows& r = Level(10).rows;
+    r[15] = std::string(38, '1');
+    for (int row = 16; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';
+    r[17][3] = 'c';
+    ToolRun c = Check(3, 10);
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find("costs the whole score"), std::string::npos) << c.out;
 
     r[17][6] = 'W';  // a coin block whose coins run right along its row, up to the fire
-    c = Check(W, 1);
+    c = Check(3, 10);
     EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("loses at least 200"), std::string::npos) << c.out;
     // The walker's coins are seen where it lays them, far from the hero: a
     // search that compares the whole grid after every frame finds the same.
-    const ToolRun p = Check(W, 1, "--paranoid");
+    const ToolRun p = Check(3, 10, "--paranoid");
     EXPECT_EQ(p.status, 0) << p.out;
     EXPECT_EQ(p.out.substr(0, p.out.find('[')), c.out.substr(0, c.out.find('['))) << p.out << c.out;
 }
@@ -264,6 +270,7 @@ TEST_F(LevelCheck, MessageAndSecretBlocksMustBeHitFromBelow) {
         << c.out;
 
     Level(1).rows[17][20] = 'd';
+    Level(1).rows[18][20] = 'A';  // its tell
     c = Check(W, 1);
     EXPECT_EQ(c.status, 0) << c.out;
     EXPECT_NE(c.out.find("secret portal"), std::string::npos) << c.out;
@@ -295,14 +302,17 @@ TEST_F(LevelCheck, TheHeroWaitsInPlaceForTheSecretPortalAndItsWayLeadsIntoTheRoo
              r[19][3] = '3';
              r[19][9] = '4';
              r[17][6] = 'd';
+             r[18][6] = 'A';
          }},
         {"a pedestal three cells wide",
          [](Rows& r) {
              r[19][1] = '.';
+             r[19][0] = '4';  // an exit on either side: whoever drops off is not trapped
              for (int row = 15; row <= 19; ++row)
                  for (int col : {19, 20, 21}) r[std::size_t(row)][std::size_t(col)] = '1';
              r[14][20] = '3';  // too high to climb back once the hero has dropped off
              r[12][20] = 'd';
+             r[13][20] = 'A';
          }},
     };
     // The room starts on a ledge, nowhere the hero can stand in the level.
@@ -375,6 +385,199 @@ TEST_F(LevelCheck, AWayThroughAMessageBlockWaitsForItsBoxAndPlaysBackInTheGame) 
     EXPECT_NEAR(script_frames - 38, play_seconds * 61, 6.1) << s.out;
 }
 
+// A raised floor with a shaft one cell wide and ten deep between the start
+// and the exit: a walker falls in, a jump clears it.
+Rows ShaftRows(int depth) {
+    Rows r;
+    for (auto& row : r) row = std::string(38, '.');
+    for (int row = 12; row <= 21; ++row) r[std::size_t(row)] = std::string(38, '1');
+    r[11] = ".3..................................4.";
+    for (int row = 12; row < 12 + depth; ++row) r[std::size_t(row)][20] = '.';
+    return r;
+}
+
+struct TrapCase {
+    const char* what;
+    void (*build)(Rows&);
+    const char* failure;  // nullptr: no trap
+};
+
+TEST_F(LevelCheck, APlaceTheHeroCanReachButNeverLeaveIsATrapUnlessHeDiesThere) {
+    const TrapCase cases[] = {
+        {"a shaft deeper than a jump", [](Rows& r) { r = ShaftRows(10); },
+         "world 2 level 1: a trap at (21, 25): the hero gets there 3.1 s in, by way of (2, 15), (14, 15), (21, 25), "
+         "and can reach neither the exit nor the secret portal from there, nor die"},
+        {"the same shaft with acid at the bottom: he melts",
+         [](Rows& r) {
+             r = ShaftRows(10);
+             r[20][20] = r[21][20] = 'S';
+         },
+         nullptr},
+        {"a shaft three deep: he jumps out", [](Rows& r) { r = ShaftRows(3); }, nullptr},
+        {"a pit left by a ledge he cannot climb back",
+         [](Rows& r) {
+             r[19][1] = r[19][36] = '.';
+             for (int row = 13; row <= 19; ++row)
+                 for (int col = 0; col <= 10; ++col) r[std::size_t(row)][std::size_t(col)] = '1';
+             r[12][1] = '3';
+             r[12][9] = '4';
+         },
+         "world 2 level 1: a trap at ("},
+    };
+    for (const TrapCase& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        Level(1).rows = PlainRows();
+        tc.build(Level(1).rows);
+        const ToolRun c = Check(W, 1);
+        if (!tc.failure) {
+            EXPECT_EQ(c.status, 0) << c.out;
+            EXPECT_EQ(c.out.find("a trap"), std::string::npos) << c.out;
+            continue;
+        }
+        EXPECT_EQ(c.status, 1) << c.out;
+        EXPECT_NE(c.out.find(tc.failure), std::string::npos) << c.out;
+    }
+
+    // The way into the trap, played in the game, leaves the hero at the
+    // bottom of the shaft (grid column 21, row 25) with the level not cleared.
+    Level(1).rows = ShaftRows(10);
+    const std::string file = WriteFile();
+    const ToolRun s = Exec(CHECKER, "--solution 2 1 --trap --level-file " + Quote(file));
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("the trap at (21, 25) in hero frame "), std::string::npos) << s.out;
+    std::ofstream(Path("trap.txt"), std::ios::binary) << s.out;
+    const ToolRun g = Exec(KW_RUN_EXE,
+                           "--null --world 2 --level 1 --level-file " + Quote(file) + " --input " +
+                               Quote(Path("trap.txt")) + " --frames 700 --state",
+                           "KW_DATA_DIR=" + Quote(dir_.path()) + " ");
+    ASSERT_EQ(g.status, 0) << g.err;
+    const auto at = g.out.find("\"hero\":{\"x\":");
+    ASSERT_NE(at, std::string::npos) << g.out;
+    const int x = std::atoi(g.out.c_str() + at + 12);
+    EXPECT_EQ(x / 16, 21) << g.out;
+    EXPECT_NE(g.out.find(",\"y\":400}"), std::string::npos) << g.out;
+    EXPECT_NE(g.out.find("\"levels_cleared\":0"), std::string::npos) << g.out;
+
+    // Without a trap there is no way into one to print.
+    Level(1).rows = ShaftRows(3);
+    EXPECT_EQ(Exec(CHECKER, "--solution 2 1 --trap --level-file " + Quote(WriteFile())).status, 1);
+}
+
+// Seconds of the "goal N s" figure of a level's line.
+double GoalSeconds(const std::string& out) {
+    const auto at = out.find(" goal ");
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 6);
+}
+
+TEST_F(LevelCheck, TheQuickestWayIsSearchedForAndNotTakenFromTheRichestWay) {
+    // Ice ledges full of coins climb to an exit on a shelf; a way that
+    // gathers them reaches every place later than one that only climbs, and
+    // the richer way into a place pushes the quicker one out.
+    Level(1).rows = {
+        "......................................", "....................AAAAA.............",
+        "............................AAA.......", "............................222.......",
+        "....................AAAAA.............", "....................22222..AAAAAAAAA4.",
+        "...................A.......11111111111", "..............AABAA........11111111111",
+        "..............22222........11111111111", "............A..............11111111111",
+        ".......AAAAA...............11111111111", ".......22222...............11111111111",
+        "............A..............11111111111", "..............AAAAA........11111111111",
+        "..............22222........11111111111", "............A..............1.........1",
+        ".......AAAAA.................AAAAAAA.1", ".......22222.....................111.1",
+        ".................................1.1.1", ".3......AAAA.AAAAA...........Q.AA1.AE1",
+        "11111111111111111111111111111111111111", "11111111111111111111111111111111111111",
+    };
+    const ToolRun c = Check(W, 1);
+    ASSERT_EQ(c.status, 0) << c.out;
+    const double quickest = GoalSeconds(c.out);
+    EXPECT_GT(quickest, 4.0) << c.out;
+    EXPECT_LT(quickest, 5.5) << "the richest way's first arrivals took 7.2 s: " << c.out;
+    // The quickest way plays back (the check replays every way it reports)
+    // and is quicker than the way with the most points.
+    const std::string file = WriteFile();
+    const ToolRun fast = Exec(CHECKER, "--solution 2 1 --fastest --level-file " + Quote(file));
+    const ToolRun rich = Exec(CHECKER, "--solution 2 1 --level-file " + Quote(file));
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    ASSERT_EQ(rich.status, 0) << rich.err;
+    auto frames = [](const std::string& s) { return std::atoi(s.c_str() + s.find("in hero frame ") + 14); };
+    EXPECT_LT(frames(fast.out), frames(rich.out)) << fast.out << rich.out;
+    EXPECT_NEAR(frames(fast.out), quickest * 61, 6.1) << fast.out;
+}
+
+TEST_F(LevelCheck, ALossNoWayAvoidsIsReportedAndMustBeAnnouncedByTheHint) {
+    // A low cave: fire from floor to ceiling on the only way, paid for by the
+    // coins before it.
+    auto cave = [](Rows& r) {
+        r[15] = std::string(38, '1');
+        for (int row = 16; row <= 19; ++row) r[std::size_t(row)][24] = 'Q';
+        for (int col = 6; col <= 9; ++col) r[19][std::size_t(col)] = 'A';
+    };
+    cave(Level(1).rows);
+    ToolRun c = Check(W, 1);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find("loses at least 200"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("world 2 level 1: every way to the exit loses at least 200 points and no hint of the level "
+                         "announces it"),
+              std::string::npos)
+        << c.out;
+
+    // The fire on the floor only, under an open sky: a jump clears it, and
+    // no loss is forced, though the way with the most points may take it.
+    Level(1).rows = PlainRows();
+    Level(1).rows[19][24] = 'Q';
+    for (int col = 6; col <= 9; ++col) Level(1).rows[19][std::size_t(col)] = 'A';
+    c = Check(W, 1);
+    EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_EQ(c.out.find("loses at least"), std::string::npos) << c.out;
+
+    // The last level of the coral world tells of its toll: the loss is
+    // listed, not a failure.
+    Rows& r = Level(10).rows;
+    cave(r);
+    r[17][3] = 'c';  // its hint, reached from the floor
+    c = Check(14, 10);
+    EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find("loses at least 200"), std::string::npos) << c.out;
+}
+
+TEST_F(LevelCheck, TheReportTellsEachLevelsShapeTimeLimitAndLosses) {
+    // Level 1 climbs to an exit above the start; level 4 runs right, climbs
+    // and comes back left above the start: the others run left to right.
+    Rows& up = Level(1).rows;
+    up[19][36] = '.';
+    up[16].replace(6, 4, "1111");
+    up[13].replace(1, 4, "1111");
+    up[10].replace(6, 4, "1111");
+    up[9][8] = '4';
+    Rows& loop = Level(4).rows;
+    loop[19][36] = '.';
+    loop[16].replace(26, 3, "111");
+    loop[13].replace(31, 3, "111");
+    loop[10].replace(26, 3, "111");
+    loop[7].replace(2, 26, std::string(26, '1'));
+    loop[6][3] = '4';
+    Level(3).rows[17][10] = 'c';  // the hint levels need their message blocks
+    Level(5).rows[17][10] = 'c';
+    Level(6).rows[17][10] = 'c';
+    Level(9).rows[17][10] = 'c';
+    const ToolRun c = Exec(CHECKER, "--world 2 --report --level-file " + Quote(WriteFile()));
+    // The plain levels fall far short of the world's records: that failure
+    // is expected here, the table is what is looked at.
+    EXPECT_NE(c.out.find("time  fastest  careful  limit   loss  shape"), std::string::npos) << c.out;
+    auto row = [&](int level) {
+        const std::string head = "\n" + std::string(level < 10 ? "      " : "     ") + std::to_string(level) + " FIXTURE";
+        const auto at = c.out.find(head);
+        return at == std::string::npos ? std::string() : c.out.substr(at + 1, c.out.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_NE(row(1).find(" up "), std::string::npos) << c.out;
+    EXPECT_NE(row(4).find(" up+loop "), std::string::npos) << c.out;
+    EXPECT_NE(row(2).find(" right "), std::string::npos) << c.out;
+    // A walk of 4.5 s in a level of 150 s: the limit is 33 times the careful way.
+    EXPECT_NE(row(2).find(" 150    4.5 s    4.5 s  33.3x      0  right "), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("  left to right: 8 of 10; time limit / careful way: 19.9x to 106.4x"), std::string::npos)
+        << c.out;
+    EXPECT_NE(c.out.find("  unavoidable losses: none\n"), std::string::npos) << c.out;
+}
+
 TEST_F(LevelCheck, TheSecretRoomNeedsItsExitAndMessageBlock) {
     EXPECT_EQ(Check(W, 11).status, 0);
     Level(11).rows[19][36] = '.';
@@ -400,6 +603,8 @@ TEST_F(LevelCheck, LayoutRules) {
         {"secret block on level 10", 2, 10, [](FixtureLevel& l) { l.rows[17][20] = 'd'; }, "level 10 may not"},
         {"message without a hint", 2, 1, [](FixtureLevel& l) { l.rows[17][10] = 'c'; }, "is not a hint key"},
         {"hint without a message", 2, 3, [](FixtureLevel&) {}, "has no message block \"c\"; its hint (key 203)"},
+        {"secret block without a tell", 2, 1, [](FixtureLevel& l) { l.rows[15][20] = 'd'; },
+         "the hidden secret block at (21, 19) has no tell"},
         {"secret room with a secret block", 2, 11, [](FixtureLevel& l) { l.rows[17][20] = 'd'; },
          "a secret room has none"},
         {"secret room without its message", 2, 11, [](FixtureLevel& l) { l.rows[17][10] = '.'; },

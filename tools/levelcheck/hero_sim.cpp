@@ -221,7 +221,7 @@ void HeroSim::ApplyWorld(std::uint32_t id) {
     }
 }
 
-void HeroSim::Restore(const HeroPhys& h, int score, std::uint32_t world_id) {
+void HeroSim::Restore(const HeroPhys& h, int score, std::uint32_t world_id, int loss) {
     kw::HeroState& s = hero_.State();
     s.x = h.x;
     s.y = h.y;
@@ -239,6 +239,7 @@ void HeroSim::Restore(const HeroPhys& h, int score, std::uint32_t world_id) {
     s.freeze_movement = 0;
     s.touched_goal = kw::GOAL_NONE;
     keys_ = h.keys;
+    loss_ = loss;
     kw::score = score;
     ApplyWorld(world_id);
 }
@@ -309,6 +310,7 @@ StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
     hero_.StepTimers();
     if (!held) hero_.Movement();
     ev.goal = s.touched_goal;
+    if (kw::score < score0) loss_ += score0 - kw::score;
     // Nothing was collected, burnt or hit (each of those scores or makes an
     // effect): the level is as it was.
     if (quiet && !paranoid && kw::score == score0 && kw::effect_list.IsEmpty()) return ev;

@@ -114,8 +114,9 @@ public:
     const LevelData& level() const { return level_; }
     HeroPhys StartHero() const;
 
-    // Puts the game back into a saved situation.
-    void Restore(const HeroPhys& hero, int score, std::uint32_t world_id);
+    // Puts the game back into a saved situation; `loss` is what the way
+    // there has lost so far (Loss() adds to it).
+    void Restore(const HeroPhys& hero, int score, std::uint32_t world_id, int loss = 0);
     // One frame with the buttons; the situation afterwards is read back
     // with Hero(), Score() and WorldId(). A frame `held` by a message box
     // runs the effects, the hero's timers and the controller, not his
@@ -124,6 +125,10 @@ public:
 
     HeroPhys Hero() const;
     int Score() const;
+    // The points lost to hazards, spikes, sparks and fake exits since the
+    // last Restore, on top of the loss given there (what was collected does
+    // not make up for it).
+    int Loss() const { return loss_; }
     std::uint32_t WorldId() const { return world_id_; }
     const WorldState& World(std::uint32_t id) const { return worlds_[id]; }
     std::size_t WorldCount() const { return worlds_.size(); }
@@ -147,6 +152,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> secret_index_;
     std::uint32_t world_id_ = 0;
     std::uint16_t keys_ = 0;
+    int loss_ = 0;
     // The current world's changes as a cell -> code table (empty text: none).
     std::vector<std::string> current_;
     bool has_hidden_blocks_ = false;  // the level holds a hidden block "P"

@@ -26,6 +26,10 @@ constexpr int HINT_KEYS[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 203, 2
                              303, 304, 305, 308, 310, 401, 405, 407, 408, 502, 505, 601, 602, 701, 802, 804,
                              805, 807, 809, 903, 907, 1006, 1007, 1009, 1101, 1108, 1204, 1206, 1309, 1410};
 
+// The hints that tell the player a toll must be paid on the way (the points
+// to gather before a hazard that cannot be gone round).
+constexpr int TOLL_HINT_KEYS[] = {310, 1410};
+
 // File characters a level may hold.
 bool KnownFileChar(char c) {
     static const std::string known = "01234ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi";
@@ -114,6 +118,11 @@ bool HasHintKey(int world, int level) {
     return std::find(std::begin(HINT_KEYS), std::end(HINT_KEYS), key) != std::end(HINT_KEYS);
 }
 
+bool HintAnnouncesToll(int world, int level) {
+    const int key = 100 * world + level;
+    return std::find(std::begin(TOLL_HINT_KEYS), std::end(TOLL_HINT_KEYS), key) != std::end(TOLL_HINT_KEYS);
+}
+
 bool RebuildOverwrites(int column, int row) {
     // Columns written by the YOU WIN lettering, its two lines and the framing
     // patterns, row by row (rows 10..21).
@@ -170,6 +179,23 @@ void CheckLayout(const LevelData& lv, std::vector<std::string>& failures) {
         if (!arena && exits < 1) fail("has no exit \"4\"");
     }
     if (lv.level == 10 && secrets) fail("holds a hidden secret block \"d\"; level 10 may not (it would skip the power item)");
+    // A hidden secret block needs a tell: a coin or treasure under it, up
+    // to four cells down, or a notch of the ceiling it fills (solid above it
+    // and on both sides).
+    for (auto [c, r] : lv.Cells("d")) {
+        auto solid = [&](int cc, int rr) {
+            const std::string& code = lv.grid[cc][rr][0];
+            return code == "1" || code == "2" || code == "11";
+        };
+        bool tell = solid(c - 1, r) && solid(c + 1, r) && solid(c, r - 1);
+        for (int rr = r + 1; rr <= r + 4 && rr < kw::GRID_ROWS && !tell; ++rr) {
+            const std::string& code = lv.grid[c][rr][0];
+            tell = code.size() == 1 && code[0] >= 'A' && code[0] <= 'H';
+        }
+        if (!tell)
+            fail("the hidden secret block at " + CellText(c, r) +
+                 " has no tell: put a coin under it (up to four cells down) or set it in a notch of the ceiling");
+    }
     if (HasHintKey(lv.world, lv.level)) {
         if (plain_messages < 1)
             fail("has no message block \"c\"; its hint (key " + std::to_string(100 * lv.world + lv.level) +

@@ -49,6 +49,9 @@ bool LoadLevel(const LevelSource& source, int world, int level, LevelData& out, 
 // The hint keys (100 x world + level) whose levels carry a message block.
 bool HasHintKey(int world, int level);
 
+// Whether the level's hint announces a loss that no way to the goal avoids.
+bool HintAnnouncesToll(int world, int level);
+
 // The layout rules of one level. Messages are appended to `failures`.
 void CheckLayout(const LevelData& level, std::vector<std::string>& failures);
 // The rules that span a world: exactly one hidden secret block "d" in its

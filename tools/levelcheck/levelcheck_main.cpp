@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +44,11 @@ const char* const kUsage =
     "  --solution W L       print an input script that clears level L of world W when replayed with\n"
     "                       kipwren-run --null --world W --level L --input FILE\n"
     "  --fastest            with --solution: the quickest way instead of the one with the most points\n"
+    "  --cheapest           with --solution: the way that loses least to hazards\n"
     "  --secret             with --solution: the way into the level's secret portal (the teleport then\n"
     "                       takes the hero into the secret room)\n"
+    "  --trap               with --solution: the way into the first trap the check finds (a place the hero\n"
+    "                       can reach but neither leave towards the goal nor die in)\n"
     "  --report             print a table per world: times, scores, estimates, default records\n"
     "  --replay RUNNER      play every way through in the real game with RUNNER (kipwren-run), and\n"
     "                       every way into a secret portal on into the secret room\n"
@@ -111,8 +115,10 @@ std::vector<LevelResult> RunJobs(const std::vector<Job>& todo, const CheckOption
             }
             if (pid == 0) {
                 close(fds[0]);
-                const LevelResult r = opt.saved_solutions.empty() ? CheckLevel(todo[next].world, todo[next].level, opt)
-                                                                  : ReplaySaved(todo[next].world, todo[next].level, opt);
+                const auto t0 = std::chrono::steady_clock::now();
+                LevelResult r = opt.saved_solutions.empty() ? CheckLevel(todo[next].world, todo[next].level, opt)
+                                                            : ReplaySaved(todo[next].world, todo[next].level, opt);
+                r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                 const std::string text = r.Serialize();
                 std::size_t done = 0;
                 while (done < text.size()) {
@@ -208,8 +214,12 @@ int main(int argc, char** argv) {
                 return Usage("--solution needs a world (1-15) and a level (1-10)");
         } else if (a == "--fastest") {
             opt.fastest = true;
+        } else if (a == "--cheapest") {
+            opt.cheapest = true;
         } else if (a == "--secret") {
             opt.secret_way = true;
+        } else if (a == "--trap") {
+            opt.trap_way = true;
         } else if (a == "--report") {
             report = true;
         } else if (a == "--replay") {
@@ -250,6 +260,8 @@ int main(int argc, char** argv) {
         return Usage("cannot read the level file " + opt.source.level_file);
     if (solution_world && world && world != solution_world) return Usage("--solution and --world name different worlds");
     if (opt.secret_way && !solution_world) return Usage("--secret needs --solution");
+    if (opt.trap_way && !solution_world) return Usage("--trap needs --solution");
+    if (opt.trap_way && opt.secret_way) return Usage("--trap and --secret ask for different ways");
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     if (!opt.saved_solutions.empty() && opt.runner.empty()) return Usage("--saved-solutions needs --replay");
     if (!save_solutions.empty()) {
@@ -276,6 +288,15 @@ int main(int argc, char** argv) {
             }
             std::fputs(r.secret_solution.c_str(), stdout);
             return r.failures.empty() ? 0 : 1;
+        }
+        if (opt.trap_way) {
+            if (r.trap_solution.empty()) {
+                std::fprintf(stderr, "kipwren-levelcheck: world %d level %d: no trap found\n", solution_world,
+                             solution_level);
+                return 1;
+            }
+            std::fputs(r.trap_solution.c_str(), stdout);
+            return 0;
         }
         if (!r.goal_found) return 1;
         std::fputs(r.solution.c_str(), stdout);

@@ -102,6 +102,24 @@ bool Replays(const LevelData& level, const Route& route, int entry_score, int ex
     return false;
 }
 
+// Plays a way from the start entering with `entry_score`: true when it
+// reaches its goal with the score above 0 all the way, and then the way's
+// score is the score it ends with.
+bool Rescore(const LevelData& level, Route& route, int entry_score) {
+    HeroSim sim(level);
+    sim.Restore(sim.StartHero(), entry_score, 0);
+    for (std::size_t i = 0; i < route.buttons.size(); ++i) {
+        const std::uint8_t b = route.buttons[i];
+        const StepEvents ev = sim.Step(b & BTN_MASK, (b & BTN_HELD) != 0);
+        if (ev.goal != kw::GOAL_NONE) {
+            route.score = sim.Score() + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
+            return ev.goal != kw::GOAL_SECRET_PORTAL && int(i) + 1 == route.frames;
+        }
+        if (sim.Score() <= 0) return false;
+    }
+    return false;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -251,6 +269,101 @@ std::string Script(const LevelData& lv, const Route& route, const std::string& g
     return s;
 }
 
+// Where the way ends against where it began, and whether it doubles back:
+// it goes 8 cells or more one way along the field and then 8 cells or more
+// back. The goal is "up" when it lies 5 rows or more above the start and
+// less than half the field's width to either side (a climb, not a walk to
+// a corner), "down" 5 rows or more below, "back" left of the start.
+void Shape(const LevelData& lv, const Route& way, LevelResult& r) {
+    HeroSim sim(lv);
+    const HeroPhys start = sim.StartHero();
+    sim.Restore(start, RICH_ENTRY, 0);
+    constexpr int TURN = 8 * 16, ROWS = 5 * 16;
+    int x = start.x, y = start.y;
+    int high = x, low = x;  // the extremes since the last turn
+    int heading = 0;        // +1 right, -1 left, 0 not yet
+    int turns = 0;
+    for (std::uint8_t b : way.buttons) {
+        sim.Step(b & BTN_MASK, (b & BTN_HELD) != 0);
+        const HeroPhys h = sim.Hero();
+        x = h.x;
+        y = h.y;
+        high = std::max(high, x);
+        low = std::min(low, x);
+        if (heading >= 0 && high - x >= TURN && high - low >= TURN) {
+            if (heading > 0) ++turns;
+            heading = -1;
+            low = x;
+        } else if (heading <= 0 && x - low >= TURN && high - low >= TURN) {
+            if (heading < 0) ++turns;
+            heading = 1;
+            high = x;
+        }
+    }
+    r.goal_above = y <= start.y - ROWS && std::abs(x - start.x) < 19 * 16;
+    r.goal_below = y >= start.y + ROWS;
+    r.goal_behind = x < start.x - 32;
+    r.doubles_back = turns > 0;
+}
+
+// Every place the hero can reach must still lead to the goal (or the secret
+// portal), unless he dies there anyway: a place he cannot leave alive but
+// can stand in for ever is a trap, where the timer melts him. The search
+// that found the way keeps its moves; when the time limit cut some of its
+// ways, the places beyond the time are searched too.
+void CheckTraps(const LevelData& lv, const SearchOptions& used, const SearchOutcome& out, const CheckOptions& opt,
+                LevelResult& r) {
+    SearchOptions t = used;
+    t.aim = Aim::MostPoints;
+    t.max_frames = LONG_FRAMES;
+    t.find_traps = true;
+    SearchOutcome longer;
+    const SearchOutcome* o = &out;
+    if (out.time_cut || out.node_limit_reached) {
+        longer = Search(lv, t);
+        o = &longer;
+    }
+    if (o->node_limit_reached) {
+        r.notes.push_back("the trap check stopped at the search's bound");
+        return;
+    }
+    SearchOutcome closer;
+    if (o->trap.found && t.thorough < 1) {
+        // A way out may need a jump from a place the first look skips.
+        t.thorough = 1;
+        t.block_variants = 1 << 30;
+        closer = Search(lv, t);
+        r.notes.push_back("looked again for a way out of the trap with jumps from every place");
+        if (closer.node_limit_reached) return;
+        o = &closer;
+    }
+    if (!o->trap.found) return;
+    const Trap& trap = o->trap;
+    const bool power = lv.world <= 14 && lv.level == 10;
+    const std::string goal = lv.level == SECRET_ROOM ? "the room's exit" : power ? "the power item" : "the exit";
+    std::string way;
+    const std::size_t n = trap.stands.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (n > 7 && i == 1) {
+            way += ", ...";
+            i = n - 5;
+        }
+        way += (i ? ", " : "") + std::string("(") + std::to_string(trap.stands[i].first) + ", " +
+               std::to_string(trap.stands[i].second) + ")";
+    }
+    r.trap = "a trap at " + CellText(trap.column * kw::GRID_ROWS + trap.row) + ": the hero gets there " +
+             Seconds(trap.way.play_frames) + " in, by way of " + way + ", and can reach neither " + goal +
+             " nor the secret portal from there, nor die" +
+             (trap.places > 1 ? " (" + std::to_string(trap.places) + " trapped places in all)" : "") +
+             "; --solution " + std::to_string(lv.world) + " " + std::to_string(lv.level) + " --trap prints the way in";
+    r.failures.push_back(Where(lv.world, lv.level) + ": " + r.trap);
+    if (opt.trap_way) {
+        char name[64];
+        std::snprintf(name, sizeof name, "the trap at (%d, %d)", trap.column, trap.row);
+        r.trap_solution = Script(lv, trap.way, name, opt.positions);
+    }
+}
+
 }  // namespace
 
 // ---- one level ----------------------------------------------------------------------
@@ -280,6 +393,8 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     so.max_nodes = opt.max_nodes;
     so.paranoid = opt.paranoid;
     so.thorough = opt.thorough;
+    // The main search keeps the moves between places for the trap check.
+    so.find_traps = !arena;
 
     for (int c = 1; c <= 38; ++c)
         for (int row = 4; row <= 25; ++row) r.total_value += CellValue(lv.grid[c][row][0]);
@@ -334,6 +449,7 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
     r.has_goal = true;
     so.max_frames = room ? LONG_FRAMES : lv.time * FRAMES_PER_SECOND;
     SearchOutcome out = Search(lv, so);
+    SearchOptions used = so;  // the options of the search whose outcome is kept
     // Something not found: look again with jumps from every place and two
     // turns in the air before calling it a failure.
     auto missed = [&](const SearchOutcome& o) {
@@ -350,7 +466,10 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
         r.notes.push_back(closer == 0   ? "looked again with every combination of hidden blocks hit"
                           : closer == 1 ? "looked again with jumps from every place"
                                         : "looked again with jumps from every place and two turns in the air");
-        if (!missed(again) || (again.best_goal.found && !out.best_goal.found)) out = std::move(again);
+        if (!missed(again) || (again.best_goal.found && !out.best_goal.found)) {
+            out = std::move(again);
+            used = deep;
+        }
     }
     if (opt.map) {
         // "+" an empty cell the hero's middle reaches, "." one it never
@@ -376,8 +495,45 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
 
     if (out.best_goal.found) {
         r.goal_found = true;
-        r.fastest_frames = out.fastest_goal.play_frames;
-        const Route& route = opt.fastest ? out.fastest_goal : out.best_goal;
+        r.careful_frames = out.best_goal.play_frames;
+        // The quickest way from a search of its own: the way with the most
+        // points keeps the richer of two ways into a place, and the quicker
+        // one is lost when coins lie about.
+        SearchOptions quick = used;
+        quick.aim = Aim::Fastest;
+        quick.find_traps = false;
+        const SearchOutcome q = Search(lv, quick);
+        Route fastest = out.fastest_goal;
+        if (q.fastest_goal.found && q.fastest_goal.play_frames < fastest.play_frames) fastest = q.fastest_goal;
+        r.fastest_frames = fastest.play_frames;
+        // The unavoidable loss: none when a way found loses nothing, else
+        // from a search for the way that loses least (entering rich, so that
+        // no hazard ends it).
+        const Route* cheapest = &out.best_goal;
+        for (const Route* w : {&out.fastest_goal, &fastest})
+            if (w->loss < cheapest->loss) cheapest = w;
+        SearchOutcome c;
+        r.least_loss = cheapest->loss;
+        if (r.least_loss > 0) {
+            SearchOptions cheap = used;
+            cheap.aim = Aim::LeastLoss;
+            cheap.entry_score = RICH_ENTRY;
+            cheap.find_traps = false;
+            c = Search(lv, cheap);
+            if (c.best_goal.found && c.best_goal.loss < r.least_loss) {
+                r.least_loss = c.best_goal.loss;
+                // Entering rich, that way may lose more than a player
+                // entering with 100 can pay: it is printed only if it can.
+                if (Rescore(lv, c.best_goal, ENTRY_SCORE)) cheapest = &c.best_goal;
+            }
+        }
+        if (r.least_loss > 0 && !HintAnnouncesToll(world, level))
+            r.failures.push_back(where + ": every way to " + (power ? std::string("the power item") : "the exit") +
+                                 " loses at least " + std::to_string(r.least_loss) +
+                                 " points and no hint of the level announces it; leave a way round the hazard, or "
+                                 "take it off the only way");
+        Shape(lv, fastest, r);
+        const Route& route = opt.fastest ? fastest : opt.cheapest ? *cheapest : out.best_goal;
         r.route_frames = route.frames;
         r.route_score = route.score;
         // The estimate: the way with the most points, plus what it left behind.
@@ -424,6 +580,8 @@ LevelResult CheckLevel(int world, int level, const CheckOptions& opt) {
                                      (out.node_limit_reached ? " within the search's bound" : ""));
         }
     }
+
+    if (r.goal_found) CheckTraps(lv, used, out, opt, r);
 
     // Message blocks: each must be hit from below.
     for (auto [c, row] : lv.Cells("c")) {
@@ -532,7 +690,10 @@ std::string LevelResult::Serialize() const {
     std::ostringstream o;
     o << "world=" << world << "\nlevel=" << level << "\nname=" << Escape(name) << "\nloaded=" << loaded
       << "\ntime=" << time << "\nhas_goal=" << has_goal << "\ngoal_found=" << goal_found
-      << "\nfastest_frames=" << fastest_frames << "\nroute_frames=" << route_frames << "\nroute_score=" << route_score
+      << "\nfastest_frames=" << fastest_frames << "\ncareful_frames=" << careful_frames
+      << "\nleast_loss=" << least_loss << "\ngoal_above=" << goal_above << "\ngoal_below=" << goal_below
+      << "\ngoal_behind=" << goal_behind << "\ndoubles_back=" << doubles_back << "\ntrap=" << Escape(trap)
+      << "\ntrap_solution=" << Escape(trap_solution) << "\nroute_frames=" << route_frames << "\nroute_score=" << route_score
       << "\nestimate=" << estimate << "\nreachable_value=" << reachable_value << "\ntotal_value=" << total_value
       << "\nmessages=" << messages << "\nmessages_reached=" << messages_reached << "\nhas_secret=" << has_secret
       << "\nsecret_reached=" << secret_reached << "\nsecret_frames=" << secret_frames << "\nnodes=" << nodes
@@ -562,6 +723,14 @@ LevelResult LevelResult::Deserialize(const std::string& text) {
         else if (k == "has_goal") r.has_goal = num() != 0;
         else if (k == "goal_found") r.goal_found = num() != 0;
         else if (k == "fastest_frames") r.fastest_frames = int(num());
+        else if (k == "careful_frames") r.careful_frames = int(num());
+        else if (k == "least_loss") r.least_loss = int(num());
+        else if (k == "goal_above") r.goal_above = num() != 0;
+        else if (k == "goal_below") r.goal_below = num() != 0;
+        else if (k == "goal_behind") r.goal_behind = num() != 0;
+        else if (k == "doubles_back") r.doubles_back = num() != 0;
+        else if (k == "trap") r.trap = Unescape(v);
+        else if (k == "trap_solution") r.trap_solution = Unescape(v);
         else if (k == "route_frames") r.route_frames = int(num());
         else if (k == "route_score") r.route_score = int(num());
         else if (k == "estimate") r.estimate = int(num());
@@ -591,6 +760,14 @@ LevelResult LevelResult::Deserialize(const std::string& text) {
 
 // ---- printing --------------------------------------------------------------------------
 
+std::string LevelResult::Shape() const {
+    if (RunsLeftToRight()) return "right";
+    std::string s;
+    for (auto [on, name] : {std::pair{goal_above, "up"}, {goal_below, "down"}, {goal_behind, "back"}, {doubles_back, "loop"}})
+        if (on) s += (s.empty() ? "" : "+") + std::string(name);
+    return s;
+}
+
 std::string LevelLine(const LevelResult& r) {
     char head[96];
     if (r.level == SECRET_ROOM)
@@ -614,6 +791,7 @@ std::string LevelLine(const LevelResult& r) {
         s += buf;
         std::snprintf(buf, sizeof buf, "  score %6d  estimate %6d", r.route_score, r.estimate);
         s += buf;
+        if (r.least_loss > 0) s += "  loses at least " + std::to_string(r.least_loss);
     } else if (!r.has_goal && r.loaded) {
         s += "boss arena: every open cell reachable";
     } else {
@@ -664,21 +842,28 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
     char buf[256];
     std::snprintf(buf, sizeof buf, "World %d (%s)\n", s.world, kw::world_names[s.world - 1]);
     t += buf;
-    t += "  level name              time  fastest  way score  estimate  in reach / in level  secret  messages\n";
+    t += "  level name              time  fastest  careful  limit   loss  shape      way score  estimate  in reach / in "
+         "level  secret  messages\n";
     std::vector<const LevelResult*> sorted(levels.begin(), levels.end());
     std::sort(sorted.begin(), sorted.end(), [](const LevelResult* a, const LevelResult* b) { return a->level < b->level; });
     for (const LevelResult* r : sorted) {
         const std::string lvl = r->level == SECRET_ROOM ? "SR" : std::to_string(r->level);
         const std::string secret = !r->has_secret ? "-" : r->secret_reached ? Seconds(r->secret_frames) : "NO";
         const std::string msgs = r->messages ? std::to_string(r->messages_reached) + "/" + std::to_string(r->messages) : "-";
+        char limit[16] = "-";
+        if (r->level != SECRET_ROOM && r->goal_found && r->careful_frames > 0)
+            std::snprintf(limit, sizeof limit, "%.1fx", r->time * double(FRAMES_PER_SECOND) / r->careful_frames);
         if (r->has_goal)
-            std::snprintf(buf, sizeof buf, "  %5s %-16s %4d %8s %10d %9d  %8d / %8d  %-6s  %s%s\n", lvl.c_str(),
-                          r->name.c_str(), r->time, r->goal_found ? Seconds(r->fastest_frames).c_str() : "NONE",
-                          r->route_score, r->estimate, r->reachable_value, r->total_value, secret.c_str(), msgs.c_str(),
-                          r->failures.empty() ? "" : "  FAIL");
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4d %8s %8s %6s %6d  %-9s %10d %9d  %8d / %8d  %-6s  %s%s\n",
+                          lvl.c_str(), r->name.c_str(), r->time,
+                          r->goal_found ? Seconds(r->fastest_frames).c_str() : "NONE",
+                          r->goal_found ? Seconds(r->careful_frames).c_str() : "NONE", limit, r->least_loss,
+                          r->goal_found ? r->Shape().c_str() : "-", r->route_score, r->estimate, r->reachable_value,
+                          r->total_value, secret.c_str(), msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
         else
-            std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %10s %9s  %8s / %8d  %-6s  %s%s\n", lvl.c_str(),
-                          r->name.c_str(), "-", "arena", ("+" + std::to_string(BOSS_LEVEL_POINTS)).c_str(),
+            std::snprintf(buf, sizeof buf, "  %5s %-16s %4s %8s %8s %6s %6s  %-9s %10s %9s  %8s / %8d  %-6s  %s%s\n",
+                          lvl.c_str(), r->name.c_str(), "-", "arena", "-", "-", "-", "-",
+                          ("+" + std::to_string(BOSS_LEVEL_POINTS)).c_str(),
                           ("+" + std::to_string(BOSS_LEVEL_POINTS)).c_str(), "-", r->total_value, secret.c_str(),
                           msgs.c_str(), r->failures.empty() ? "" : "  FAIL");
         t += buf;
@@ -688,6 +873,26 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
         std::snprintf(b, sizeof b, "%+lld (%+.0f%%)", v - d, d ? 100.0 * double(v - d) / d : 0.0);
         return std::string(b);
     };
+    // The shapes, the timers and the losses of the world at a glance.
+    int counted = 0, straight = 0;
+    std::vector<double> ratios;
+    std::string losses;
+    for (const LevelResult* r : sorted) {
+        if (r->level == SECRET_ROOM || !r->has_goal || !r->goal_found) continue;
+        ++counted;
+        straight += r->RunsLeftToRight() ? 1 : 0;
+        if (r->careful_frames > 0) ratios.push_back(r->time * double(FRAMES_PER_SECOND) / r->careful_frames);
+        if (r->least_loss > 0)
+            losses += (losses.empty() ? "" : ", ") + std::string("level ") + std::to_string(r->level) + " " +
+                      std::to_string(r->least_loss);
+    }
+    if (counted && !ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        std::snprintf(buf, sizeof buf, "  left to right: %d of %d; time limit / careful way: %.1fx to %.1fx (median %.1fx)\n",
+                      straight, counted, ratios.front(), ratios.back(), ratios[ratios.size() / 2]);
+        t += buf;
+        t += "  unavoidable losses: " + (losses.empty() ? std::string("none") : losses) + "\n";
+    }
     std::snprintf(buf, sizeof buf, "  best score: way %8lld  estimate %8lld  default %8d  margin %s\n", s.route_best,
                   s.estimate_best, s.default_best, margin(s.estimate_best, s.default_best).c_str());
     t += buf;

@@ -33,6 +33,8 @@ struct CheckOptions {
     bool paranoid = false;
     bool want_solution = false;  // keep the buttons of the way through
     bool fastest = false;        // the quickest way instead of the one with the most points
+    bool cheapest = false;       // the way that loses least instead of the one with the most points
+    bool trap_way = false;       // with the solution: the way into the first trap instead
     bool secret_way = false;     // with the solution: the way into the secret portal instead
     std::size_t max_nodes = 2'000'000;
     std::string runner;          // replay the way through with this kipwren-run
@@ -52,8 +54,15 @@ struct LevelResult {
 
     bool has_goal = false;         // the level ends at an exit or power item (not the arena)
     bool goal_found = false;
-    int fastest_frames = 0;        // frames of the quickest way to the goal
-    int route_frames = 0;          // frames of the way with the most points
+    int fastest_frames = 0;        // frames of play of the quickest way to the goal
+    int careful_frames = 0;        // frames of play of the way with the most points
+    int route_frames = 0;          // frames of the way with the most points (the script's, boxes included)
+    int least_loss = 0;            // the least any way to the goal loses (hazards, spikes, sparks)
+    // The level's shape: where the goal lies from the start and whether the
+    // quickest way doubles back (see Shape()).
+    bool goal_above = false, goal_below = false, goal_behind = false, doubles_back = false;
+    std::string trap;              // the first trap found, as the failure says it
+    std::string trap_solution;     // the input script into it
     int route_score = 0;           // the score at the goal on that way (from 100)
     int estimate = 0;              // the most the level can give (from 100)
     int reachable_value = 0;       // coins, treasures and blocks the hero can reach
@@ -72,6 +81,11 @@ struct LevelResult {
     bool replay_skipped = false;   // the runner cannot play levels yet
     int replay_score = 0;
     bool secret_replayed = false;  // the way into the secret portal took the hero into the room
+
+    // "right" when the level runs left to right, otherwise its shapes:
+    // "up", "down", "back", "loop" joined by "+".
+    std::string Shape() const;
+    bool RunsLeftToRight() const { return !goal_above && !goal_below && !goal_behind && !doubles_back; }
 
     std::string Serialize() const;
     static LevelResult Deserialize(const std::string& text);

@@ -27,8 +27,28 @@ struct Ground {
     std::uint32_t play = 0;    // of them frames of play (the timer's; message boxes held the rest)
     std::uint32_t parent = 0;  // index + 1 of the place before; 0 for the start
     std::uint32_t moves_from = 0, moves_count = 0;  // the buttons of the move that led here
+    std::uint32_t place = 0;   // the situation (the same for every way into it)
+    std::int32_t loss = 0;     // points lost on the way here
     std::uint8_t expansions = 0;
 };
+
+// Whether a new way into a situation replaces the one kept.
+bool Replaces(Aim aim, const Ground& old, int score, int loss, std::uint32_t frame) {
+    switch (aim) {
+    case Aim::Fastest:
+        return frame < old.frame || (frame == old.frame && score > old.score);
+    case Aim::LeastLoss:
+        if (loss != old.loss) return loss < old.loss;
+        return frame < old.frame || (frame == old.frame && score > old.score);
+    case Aim::MostPoints:
+    default:
+        return score > old.score || (score == old.score && frame < old.frame);
+    }
+}
+
+// A place whose moves could not all be followed (the situation they lead to
+// was not kept): it counts as one that leads on.
+constexpr std::uint32_t UNKNOWN_PLACE = 0xFFFFFFFFu;
 
 struct Key {
     std::uint64_t a, b;
@@ -92,6 +112,7 @@ public:
         : level_(level), opt_(opt), sim_(level), plan_(PlanFor(kw::player::GravityDelayForWorld(level.world))) {
         sim_.paranoid = opt.paranoid;
         turns_ = opt.thorough >= 2 ? 2 : 1;
+        message_blocks_ = int(level.Cells("c").size() + level.Cells("i").size());
         buckets_.resize(std::size_t(std::max(opt.max_frames, 1)) + 2);
     }
 
@@ -102,6 +123,7 @@ private:
         HeroPhys hero;
         int score;
         std::uint32_t world;
+        int loss;
     };
 
     void Expand(std::uint32_t index);
@@ -120,6 +142,12 @@ private:
     // The path of the move back to `size` frames.
     void Trim(std::size_t size);
     void Touch(const HeroPhys& h);
+    Frame Now() const { return Frame{sim_.Hero(), sim_.Score(), sim_.WorldId(), sim_.Loss()}; }
+    void Restore(const Frame& f) { sim_.Restore(f.hero, f.score, f.world, f.loss); }
+    // A move from the place being expanded into `place` (with find_traps).
+    void Edge(std::uint32_t place);
+    void FindTraps();
+    bool BetterGoal(const Route& best, int play, int score, int loss) const;
 
     const LevelData& level_;
     const SearchOptions& opt_;
@@ -128,7 +156,8 @@ private:
 
     std::vector<Ground> ground_;
     std::vector<std::uint8_t> moves_;  // the buttons of every stored move
-    std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+    std::unordered_map<Key, std::uint32_t, KeyHash> index_;  // situation -> place
+    std::vector<std::uint32_t> place_ground_;  // place -> index + 1 of the way kept into it
     std::unordered_map<Key, std::uint32_t, KeyHash> variants_;  // per place and secret block state
     std::vector<std::vector<std::uint32_t>> buckets_;  // by frame
 
@@ -142,6 +171,12 @@ private:
     bool edge_ = false;
     int turns_ = 1;  // changes of direction a move may make in the air
     std::vector<std::uint8_t> touched_ = std::vector<std::uint8_t>(kw::GRID_COLUMNS * kw::GRID_ROWS, 0);
+    int message_blocks_ = 0;
+    // With find_traps: the moves between places, and the places from which
+    // a move reaches the goal or the secret portal (or leads somewhere not kept).
+    std::vector<std::uint32_t> pending_;  // the places the current expansion's moves reach
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_;
+    std::vector<std::uint8_t> leads_out_;
     SearchOutcome out_;
 };
 
@@ -175,9 +210,18 @@ void Searcher::Touch(const HeroPhys& h) {
         }
 }
 
+void Searcher::Edge(std::uint32_t place) {
+    if (!opt_.find_traps) return;
+    if (place == UNKNOWN_PLACE)
+        leads_out_[ground_[from_ - 1].place] = 1;
+    else
+        pending_.push_back(place);
+}
+
 void Searcher::Arrive(int t) {
     const HeroPhys h = sim_.Hero();
     const int score = sim_.Score();
+    const int loss = sim_.Loss();
     const std::uint32_t world = sim_.WorldId();
     const std::uint32_t phys = sim_.World(world).phys_id;
     const std::uint32_t frame = from_frame_ + std::uint32_t(path_.size());
@@ -185,21 +229,32 @@ void Searcher::Arrive(int t) {
     (void)t;
     const Key key = KeyOf(h, phys);
     auto it = index_.find(key);
-    if (it == index_.end()) {
+    const bool fresh = it == index_.end();
+    std::uint32_t place = 0;
+    if (fresh) {
         // Hidden blocks hit in every combination could multiply the places
         // without end: a place takes a few combinations, the first to come.
         const Key base = KeyOf(h, 0x80000000u | sim_.World(world).secret_id);
         std::uint32_t& seen = variants_[base];
-        if (seen >= std::uint32_t(opt_.block_variants)) return;
+        if (seen >= std::uint32_t(opt_.block_variants)) {
+            Edge(UNKNOWN_PLACE);
+            return;
+        }
         ++seen;
+        place = std::uint32_t(place_ground_.size());
+        place_ground_.push_back(0);
+        if (opt_.find_traps) leads_out_.push_back(0);
+        index_.emplace(key, place);
     } else {
-        Ground& old = ground_[it->second - 1];
-        if (old.score >= score && old.frame <= frame) return;
-        // A better way in (more points, or sooner with as many): take it, and
-        // look again from here unless this place was looked at often enough.
-        if (old.score > score) return;
+        place = it->second;
+        Edge(place);
+        const Ground& old = ground_[place_ground_[place] - 1];
+        // A better way in (by the aim of the search): take it, and look again
+        // from here unless this place was looked at often enough.
+        if (!Replaces(opt_.aim, old, score, loss, frame)) return;
         if (old.expansions >= 4) return;
     }
+    if (fresh) Edge(place);
     Ground g;
     g.hero = h;
     g.score = score;
@@ -210,11 +265,13 @@ void Searcher::Arrive(int t) {
     g.parent = from_;
     g.moves_from = std::uint32_t(moves_.size());
     g.moves_count = std::uint32_t(path_.size());
-    if (it != index_.end()) g.expansions = ground_[it->second - 1].expansions;
+    g.place = place;
+    g.loss = loss;
+    if (!fresh) g.expansions = ground_[place_ground_[place] - 1].expansions;
     moves_.insert(moves_.end(), path_.begin(), path_.end());
     ground_.push_back(g);
     const std::uint32_t idx = std::uint32_t(ground_.size());
-    index_[key] = idx;
+    place_ground_[place] = idx;
     if (frame >= buckets_.size()) buckets_.resize(std::size_t(frame) + 64);
     buckets_[frame].push_back(idx);
 }
@@ -254,33 +311,63 @@ bool Searcher::Handle(const StepEvents& ev_in, int t) {
         out_.secret_block_hit = true;
         out_.secret_blocks_hit.insert(ev.secret_cell);
     }
+    const int loss = sim_.Loss();
     if (ev.goal == kw::GOAL_SECRET_PORTAL) {
-        if (!out_.secret_portal.found || frame < out_.secret_portal.frames)
+        // The room's exit clears the level: a way out as good as the exit.
+        if (opt_.find_traps) leads_out_[ground_[from_ - 1].place] = 1;
+        if (!out_.secret_portal.found || frame < out_.secret_portal.frames) {
             out_.secret_portal = MakeRoute(from_, frame, play, score);
+            out_.secret_portal.loss = loss;
+        }
         return false;
     }
     if (ev.goal == kw::GOAL_EXIT || ev.goal == kw::GOAL_POWER_ITEM) {
         if (play <= opt_.max_frames) {
+            if (opt_.find_traps) leads_out_[ground_[from_ - 1].place] = 1;
             const int final_score = score + (ev.goal == kw::GOAL_POWER_ITEM ? 10000 : 0);
-            if (!out_.fastest_goal.found || play < out_.fastest_goal.play_frames) {
+            if (!out_.fastest_goal.found || play < out_.fastest_goal.play_frames ||
+                (play == out_.fastest_goal.play_frames && final_score > out_.fastest_goal.score)) {
                 out_.fastest_goal = MakeRoute(from_, frame, play, final_score);
+                out_.fastest_goal.loss = loss;
                 out_.fastest_goal_world = sim_.WorldId();
             }
-            if (!out_.best_goal.found || final_score > out_.best_goal.score ||
-                (final_score == out_.best_goal.score && play < out_.best_goal.play_frames)) {
+            if (BetterGoal(out_.best_goal, play, final_score, loss)) {
                 out_.best_goal = MakeRoute(from_, frame, play, final_score);
+                out_.best_goal.loss = loss;
                 out_.best_goal_world = sim_.WorldId();
             }
         }
         return false;
     }
-    if (score <= 0) return false;             // the hero melts away
-    if (play >= opt_.max_frames) return false;  // out of time
+    if (score <= 0) {
+        // The hero melts away: the level starts again, a way out of where
+        // he was as good as the goal.
+        if (opt_.find_traps) leads_out_[ground_[from_ - 1].place] = 1;
+        return false;
+    }
+    if (play >= opt_.max_frames) {  // out of time
+        out_.time_cut = true;
+        return false;
+    }
     if (h.Standing()) {
         Arrive(t);
         return false;
     }
     return t < plan_.max_air;
+}
+
+bool Searcher::BetterGoal(const Route& best, int play, int score, int loss) const {
+    if (!best.found) return true;
+    switch (opt_.aim) {
+    case Aim::Fastest:
+        return play < best.play_frames || (play == best.play_frames && score > best.score);
+    case Aim::LeastLoss:
+        if (loss != best.loss) return loss < best.loss;
+        return play < best.play_frames || (play == best.play_frames && score > best.score);
+    case Aim::MostPoints:
+    default:
+        return score > best.score || (score == best.score && play < best.play_frames);
+    }
 }
 
 void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, bool jump_held, bool released) {
@@ -301,15 +388,13 @@ void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, 
                 if (d != dir) Air(f, t, d, turns_left - 1, jump_held, released);
         if (release_here) Air(f, t, dir, turns_left, false, true);
         // One more frame as held now.
-        sim_.Restore(f.hero, f.score, f.world);
+        Restore(f);
         const std::uint8_t buttons = std::uint8_t(dir | (jump_held ? BTN_JUMP : 0));
         path_.push_back(buttons);
         const StepEvents ev = sim_.Step(buttons);
         ++t;
         if (!After(ev, t)) break;
-        f.hero = sim_.Hero();
-        f.score = sim_.Score();
-        f.world = sim_.WorldId();
+        f = Now();
         if (box_played_) {
             box_played_ = false;
             jump_held = false;
@@ -320,7 +405,7 @@ void Searcher::Air(const Frame& start, int t, std::uint8_t dir, int turns_left, 
 }
 
 void Searcher::Wait(const Frame& start, std::uint32_t phys) {
-    sim_.Restore(start.hero, start.score, start.world);
+    Restore(start);
     Trim(0);
     for (int t = 1; t <= plan_.max_air + opt_.max_frames; ++t) {
         path_.push_back(0);
@@ -333,8 +418,7 @@ void Searcher::Wait(const Frame& start, std::uint32_t phys) {
             continue;
         if (After(ev, t)) {
             // A belt or a hazard took the floor away: fall on as one lets go.
-            const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
-            Air(air, t, 0, turns_, false, true);
+            Air(Now(), t, 0, turns_, false, true);
         }
         return;
     }
@@ -345,20 +429,21 @@ void Searcher::Expand(std::uint32_t index) {
     from_ = index;
     from_frame_ = g.frame;
     from_play_ = g.play;
-    Frame f{g.hero, g.score, g.world};
+    Frame f{g.hero, g.score, g.world, g.loss};
+    pending_.clear();
 
     // Steps of one frame: walking, or standing while a belt, a stun or the
     // level's effects move things on.
     edge_ = false;
     for (std::uint8_t d : {BTN_LEFT, BTN_RIGHT, std::uint8_t(0)}) {
-        sim_.Restore(f.hero, f.score, f.world);
+        Restore(f);
         Trim(0);
         path_.push_back(d);
         const StepEvents ev = sim_.Step(d);
         if (d && !sim_.Hero().Standing()) edge_ = true;
         if (After(ev, 1)) {
             // Off a ledge: fall on, holding the same way, another or none.
-            const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
+            const Frame air = Now();
             for (std::uint8_t d2 : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT})
                 Air(air, 1, d2, turns_, false, true);
         }
@@ -374,15 +459,17 @@ void Searcher::Expand(std::uint32_t index) {
     const bool edge = edge_ || !(g.hero.bounds & 1) || !(g.hero.bounds & 2);
     if (g.hero.KeyState(KEY_JUMP) == KEY_UP && g.hero.stun == 0 && (g.hero.x % 4 == 0 || edge || opt_.thorough >= 1)) {
         for (std::uint8_t d : {std::uint8_t(0), BTN_LEFT, BTN_RIGHT}) {
-            sim_.Restore(f.hero, f.score, f.world);
+            Restore(f);
             Trim(0);
             path_.push_back(std::uint8_t(d | BTN_JUMP));
             const StepEvents ev = sim_.Step(std::uint8_t(d | BTN_JUMP));
-            if (After(ev, 1)) {
-                const Frame air{sim_.Hero(), sim_.Score(), sim_.WorldId()};
-                Air(air, 1, d, turns_, true, false);
-            }
+            if (After(ev, 1)) Air(Now(), 1, d, turns_, true, false);
         }
+    }
+    if (opt_.find_traps && !pending_.empty()) {
+        std::sort(pending_.begin(), pending_.end());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        for (std::uint32_t to : pending_) edges_.emplace_back(g.place, to);
     }
 }
 
@@ -393,16 +480,23 @@ SearchOutcome Searcher::Run() {
     start.hero = sim_.StartHero();
     start.score = opt_.entry_score;
     ground_.push_back(start);
-    index_[KeyOf(start.hero, 0)] = 1;
+    index_[KeyOf(start.hero, 0)] = 0;
+    place_ground_.push_back(1);
+    if (opt_.find_traps) leads_out_.push_back(0);
     buckets_[0].push_back(1);
     Touch(start.hero);
 
+    // The quickest way needs no look at places reached later than it.
+    const std::size_t box_slack = std::size_t(message_blocks_) * MESSAGE_BOX_FRAMES;
     for (std::size_t frame = 0; frame < buckets_.size(); ++frame) {
+        if (opt_.aim == Aim::Fastest && out_.fastest_goal.found &&
+            frame > std::size_t(out_.fastest_goal.play_frames) + box_slack)
+            break;
         for (std::size_t i = 0; i < buckets_[frame].size(); ++i) {
             const std::uint32_t idx = buckets_[frame][i];
             Ground& g = ground_[idx - 1];
             // A better way into the same place came later: that one is looked at.
-            if (index_[KeyOf(g.hero, g.phys)] != idx) continue;
+            if (place_ground_[g.place] != idx) continue;
             if (ground_.size() >= opt_.max_nodes) {
                 out_.node_limit_reached = true;
                 frame = buckets_.size();
@@ -415,6 +509,7 @@ SearchOutcome Searcher::Run() {
     }
     out_.nodes = ground_.size();
     out_.steps = steps_;
+    if (opt_.find_traps && !out_.node_limit_reached) FindTraps();
     for (std::size_t c = 0; c < touched_.size(); ++c)
         if (touched_[c]) out_.cells_touched.insert(int(c));
 
@@ -439,6 +534,90 @@ SearchOutcome Searcher::Run() {
     }
     out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out_;
+}
+
+void Searcher::FindTraps() {
+    const std::size_t n = place_ground_.size();
+    // The places that lead out: backwards from those with a move to the
+    // goal, over the moves between places.
+    std::vector<std::uint32_t> in_start(n + 1, 0), in_list(edges_.size());
+    std::vector<std::uint32_t> out_count(n, 0);
+    for (const auto& [from, to] : edges_) {
+        ++in_start[to + 1];
+        ++out_count[from];
+    }
+    for (std::size_t i = 0; i < n; ++i) in_start[i + 1] += in_start[i];
+    {
+        std::vector<std::uint32_t> fill(in_start.begin(), in_start.end() - 1);
+        for (const auto& [from, to] : edges_) in_list[fill[to]++] = from;
+    }
+    std::vector<std::uint8_t> out(n, 0);
+    std::vector<std::uint32_t> queue;
+    for (std::uint32_t p = 0; p < n; ++p)
+        if (leads_out_[p]) {
+            out[p] = 1;
+            queue.push_back(p);
+        }
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (std::uint32_t i = in_start[queue[q]]; i < in_start[queue[q] + 1]; ++i)
+            if (!out[in_list[i]]) {
+                out[in_list[i]] = 1;
+                queue.push_back(in_list[i]);
+            }
+    // Of the others, those from which every way ends with the hero melted
+    // (no move keeps him standing somewhere) are no trap: he dies there
+    // anyway. Peel them off from the places with no move left; what stays
+    // can go round in it for ever (stand still, walk against a belt).
+    std::vector<std::uint8_t> doomed(n, 0);
+    queue.clear();
+    for (std::uint32_t p = 0; p < n; ++p)
+        if (!out[p] && out_count[p] == 0) {
+            doomed[p] = 1;
+            queue.push_back(p);
+        }
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (std::uint32_t i = in_start[queue[q]]; i < in_start[queue[q] + 1]; ++i) {
+            const std::uint32_t p = in_list[i];
+            if (!out[p] && !doomed[p] && --out_count[p] == 0) {
+                doomed[p] = 1;
+                queue.push_back(p);
+            }
+        }
+    std::uint32_t first = 0;
+    int count = 0;
+    for (std::uint32_t p = 0; p < n; ++p) {
+        if (out[p] || doomed[p]) continue;
+        ++count;
+        const Ground& g = ground_[place_ground_[p] - 1];
+        if (first == 0 || g.frame < ground_[place_ground_[first - 1] - 1].frame) first = p + 1;
+    }
+    if (!first) return;
+    Trap& t = out_.trap;
+    t.found = true;
+    t.places = count;
+    const std::uint32_t idx = place_ground_[first - 1];
+    const Ground& g = ground_[idx - 1];
+    t.x = g.hero.x;
+    t.y = g.hero.y;
+    t.column = (g.hero.x + 8) / 16;
+    t.row = (g.hero.y + 8) / 16;
+    Trim(0);
+    t.way = MakeRoute(idx, int(g.frame), int(g.play), g.score);
+    t.way.loss = g.loss;
+    std::vector<std::pair<int, int>> chain;
+    for (std::uint32_t i = idx; i; i = ground_[i - 1].parent) {
+        const HeroPhys& h = ground_[i - 1].hero;
+        const std::pair<int, int> cell{(h.x + 8) / 16, (h.y + 8) / 16};
+        if (chain.empty() || chain.back() != cell) chain.push_back(cell);
+    }
+    // A walk along one floor is told by where it began and ended.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const std::size_t n = t.stands.size();
+        if (n >= 2 && t.stands[n - 1].second == it->second && t.stands[n - 2].second == it->second)
+            t.stands.back() = *it;
+        else
+            t.stands.push_back(*it);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,15 @@
 
 namespace kwcheck {
 
+// What makes one way into a situation better than another.
+enum class Aim {
+    MostPoints,  // more points; sooner with as many
+    Fastest,     // sooner; more points in the same frame
+    LeastLoss,   // less lost to hazards; sooner with as little
+};
+
 struct SearchOptions {
+    Aim aim = Aim::MostPoints;
     int entry_score = ENTRY_SCORE;
     int max_frames = 0;                 // the last frame of play a goal may be touched in
     std::size_t max_nodes = 3'000'000;  // memory bound
@@ -31,6 +39,11 @@ struct SearchOptions {
     // How many combinations of hidden blocks hit one place of the hero keeps
     // (the first to come); more make the search slow in levels full of them.
     int block_variants = 6;
+    // Keep every move between places, and find the places the hero can
+    // reach from which neither the goal nor the secret portal can be
+    // reached, nor his end (a way that melts him starts the level again):
+    // traps.
+    bool find_traps = false;
 };
 
 // One way through the level: the buttons of every frame from the hero's
@@ -40,12 +53,25 @@ struct Route {
     int frames = 0;       // the frame (from 1) in which the target was reached
     int play_frames = 0;  // of them the frames of play that the timer counts (no message box)
     int score = 0;        // the score then
+    int loss = 0;         // the points lost on the way (hazards, spikes, sparks, fake exits)
     std::vector<std::uint8_t> buttons;  // BTN_HELD marks the frames a message box holds
+};
+
+// A place from which the hero can neither reach the goal nor die.
+struct Trap {
+    bool found = false;
+    int column = 0, row = 0;  // the cell of the hero's middle
+    int x = 0, y = 0;         // his place
+    int places = 0;           // how many trapped places there are in all
+    Route way;                // the way into it (the first way the search kept)
+    // The cells where the hero stood on that way, the start first; of a
+    // walk along a floor only its first and last cells.
+    std::vector<std::pair<int, int>> stands;
 };
 
 struct SearchOutcome {
     Route fastest_goal;  // the exit (or power item) reached first
-    Route best_goal;     // the exit reached with the highest score within the time
+    Route best_goal;     // the best way to the exit within the time, by the aim of the search
     Route secret_portal;  // the secret portal touched
     bool secret_block_hit = false;
     std::set<int> secret_blocks_hit;   // cells
@@ -60,6 +86,8 @@ struct SearchOutcome {
     std::size_t nodes = 0;
     std::size_t steps = 0;
     bool node_limit_reached = false;
+    bool time_cut = false;  // some way was cut off by the time limit
+    Trap trap;              // with find_traps: the trap reached first
     double seconds = 0;
 };
 
