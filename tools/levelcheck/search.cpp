@@ -252,7 +252,10 @@ void Searcher::Arrive(int t) {
         // A better way in (by the aim of the search): take it, and look again
         // from here unless this place was looked at often enough.
         if (!Replaces(opt_.aim, old, score, loss, frame)) return;
-        if (old.expansions >= 4) return;
+        // Looking for the way that loses least, the cheap ways are often the
+        // long ones and come after several dearer ones: a place may be
+        // looked at again more often then.
+        if (old.expansions >= (opt_.aim == Aim::LeastLoss && loss < old.loss ? 16 : 4)) return;
     }
     if (fresh) Edge(place);
     Ground g;
