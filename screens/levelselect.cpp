@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/sound.h"
 #include "platform/draw.h"
+#include "platform/raster.h"
 #include "play/transitions.h"
 #include "screens/recordtext.h"
 
@@ -79,6 +80,18 @@ void LevelSelectScreen::Enter() {
     total_gain_text_ = RightAlignedGain(best_total_gain);
     level_gain_text_ = RightAlignedGain(level_score_gain);
     level_gain_row_text_ = "+" + std::to_string(level_score_gain);
+
+    // The sheet does not change while it is shown: it is drawn once here and
+    // laid down whole in every frame.
+    plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
+    DrawSheet();
+    plat::Pixmap sheet(GAME_WIDTH, GAME_HEIGHT);
+    const plat::Pixmap& screen = plat::Screen();
+    for (int y = 0; y < GAME_HEIGHT && y + screen_y_offset < screen.height; ++y)
+        for (int x = 0; x < GAME_WIDTH && x + screen_x_offset < screen.width; ++x)
+            sheet.At(x, y) = screen.At(x + screen_x_offset, y + screen_y_offset);
+    sheet_ = plat::CreateImage(sheet, 0);
+    plat::Cls();
 }
 
 void LevelSelectScreen::Frame() {
@@ -97,7 +110,8 @@ void LevelSelectScreen::Frame() {
     input_blocked = transition ? 1 : 0;
     if (!transition && timer_ == 0) timer_ = 1;
 
-    DrawSheet();
+    if (sheet_) plat::DrawImage(sheet_, 0, 0);
+    else DrawSheet();
     DrawGains();
 
     if (pending_ == Pending::NONE) {
@@ -142,6 +156,7 @@ void LevelSelectScreen::DrawGains() {
     if (timer_ <= 0 || timer_ >= GAIN_SHOWN_END) return;
     if (best_score_gain == 0 && best_total_gain == 0 && level_score_gain == 0) return;
     if (timer_ % 8 == 0 && timer_ <= GAIN_BLINK_END) blink_ = !blink_;
+    DrawStateScope restore;
     plat::SetColor(0, 255, 255);
     plat::SetAlpha(blink_ ? 1.0f : 0.0f);
     if (best_score_gain != 0) DrawText(score_gain_text_, 232, 108);
@@ -150,8 +165,6 @@ void LevelSelectScreen::DrawGains() {
         DrawText(level_gain_text_, 448, 408);
         if (IsLevel(current_level)) DrawText(level_gain_row_text_, 472, 160 + 24 * (current_level - 1));
     }
-    plat::SetAlpha(1);
-    plat::SetColor(255, 255, 255);
     ++timer_;
 }
 

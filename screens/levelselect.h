@@ -49,6 +49,7 @@ private:
     bool blink_ = true;
     Colours colours_{};
     plat::Image picture_;
+    plat::Image sheet_;  // the whole sheet, drawn once on entry
     Menu menu_;
     std::string world_heading_;
     std::array<std::string, 10> rows_;
