@@ -110,13 +110,12 @@ void PlanetSelect::update(float angle) {
 }
 
 void PlanetSelect::draw() const {
+    DrawStateScope restore;
     const float s = y * 0.0046875f - 0.5f;
     const int c = int(255 * s);
     plat::SetScale(s, s);
     plat::SetColor(c, c, c);
     DrawImageFrame(picture, x, y, 0);
-    plat::SetColor(255, 255, 255);
-    plat::SetScale(1, 1);
 }
 
 // ---- the hub ----------------------------------------------------------------
@@ -229,11 +228,12 @@ void PlanetSelectScreen::Frame() {
     DrawPanelOf(shown_, offset);
     for (const PlanetSelect& p : planets_) p.draw();
 
-    plat::SetScale(0.5f, 0.5f);
-    plat::SetRotation(float(tilt_));
-    DrawImageFrame(rocket_, 320, 336, (std::abs(step_counter_) / 2) % 4);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
+    {
+        DrawStateScope restore;
+        plat::SetScale(0.5f, 0.5f);
+        plat::SetRotation(float(tilt_));
+        DrawImageFrame(rocket_, 320, 336, (std::abs(step_counter_) / 2) % 4);
+    }
 
     switch (mode_) {
     case Mode::BROWSING: Browse(); break;
@@ -315,9 +315,11 @@ void PlanetSelectScreen::DrawWorldPanel(int planet, int d) {
     DrawImageFrame(icons_[std::size_t(w - 1)], 200, float(392 + d), 0);
     if (small_font) small_font->draw(t.world_label, 296, 392 + d);
     if (t.clear) DrawTitleText(CLEAR_TEXT, 210, 412 + d, 0xFFFFFF, 0x0000FF);
-    plat::SetScale(t.heading_scale, 1);
-    DrawTitleText(t.heading, 296, 400 + d, CYAN_SHADOW, CYAN);
-    plat::SetScale(1, 1);
+    {
+        DrawStateScope restore;
+        plat::SetScale(t.heading_scale, 1);
+        DrawTitleText(t.heading, 296, 400 + d, CYAN_SHADOW, CYAN);
+    }
     for (int line = 0; line < 2; ++line) {
         const int y = (line == 0 ? 440 : 456) + d;
         const bool beaten = line == 0 ? t.score_beaten : t.total_beaten;
@@ -348,9 +350,11 @@ void PlanetSelectScreen::Browse() {
         SoundFX::Play(SFX_OPEN_STEP);
         mode_ = Mode::EXIT_QUESTION;
     }
-    plat::SetScale(-1, 1);
-    left_arrow_.Update();
-    plat::SetScale(1, 1);
+    {
+        DrawStateScope restore;
+        plat::SetScale(-1, 1);
+        left_arrow_.Update();
+    }
     right_arrow_.Update();
 }
 
