@@ -4,6 +4,7 @@
 // sets, SAVE, the question on Escape), and its panel where the hub draws it.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "play/records.h"
 #include "screens/hub.h"
@@ -37,6 +38,12 @@ protected:
             Run(hub, 1);
             moved = moved || hub.step_counter() != 0;
         }
+    }
+    // The picture the SAVE planet shows.
+    static plat::Image SavePicture(const PlanetSelectScreen& hub) {
+        for (const kw::PlanetSelect& p : hub.planets())
+            if (p.index == PlanetSelectScreen::SAVE_PLANET) return p.picture;
+        return nullptr;
     }
     // Clears the first `n` worlds with records that beat every default.
     static void ClearWorlds(int n, bool beat_records) {
@@ -240,8 +247,10 @@ TEST_F(Hub, SaveTwiceInARowSavesOnce) {
     for (int i = 0; i < 6 && hub->selected() != PlanetSelectScreen::SAVE_PLANET; ++i) Step(*hub, KEY_LEFT);
     ASSERT_EQ(hub->selected(), PlanetSelectScreen::SAVE_PLANET);
     ASSERT_EQ(kw::progress_saved, 0);
+    const plat::Image normal = SavePicture(*hub);
     Press(*hub, KEY_START);
     EXPECT_EQ(kw::progress_saved, 1);
+    EXPECT_NE(SavePicture(*hub), normal) << "the SAVE planet shows it is saved";
     const std::string file = kw::SaveFilePath();
     ASSERT_TRUE(std::filesystem::exists(file));
     std::filesystem::remove(file);
@@ -250,6 +259,32 @@ TEST_F(Hub, SaveTwiceInARowSavesOnce) {
     EXPECT_FALSE(std::filesystem::exists(file)) << "the second confirm writes nothing";
     EXPECT_EQ(hub->mode(), PlanetSelectScreen::Mode::BROWSING);
     EXPECT_EQ(hub->pending(), PlanetSelectScreen::Action::NONE);
+}
+
+// A write that cannot be made (the data folder is a file's name): SAVE ERROR
+// until a confirm, then browsing again with the progress unsaved and the SAVE
+// planet in its normal look.
+TEST_F(Hub, AFailedSaveShowsSaveErrorUntilAConfirm) {
+    const std::string blocked = data_.path() + "/not-a-folder";
+    std::ofstream(blocked) << "x";
+    plat::SetDataDir(blocked);
+    kw::current_world = 0;
+    auto hub = Open();
+    for (int i = 0; i < 3 && hub->selected() != PlanetSelectScreen::SAVE_PLANET; ++i) Step(*hub, KEY_LEFT);
+    ASSERT_EQ(hub->selected(), PlanetSelectScreen::SAVE_PLANET);
+    const plat::Image normal = SavePicture(*hub);
+    ASSERT_TRUE(normal);
+    Press(*hub, KEY_START);
+    EXPECT_EQ(hub->mode(), PlanetSelectScreen::Mode::SAVE_ERROR);
+    EXPECT_EQ(kw::progress_saved, 0);
+    Hold(KEY_RIGHT);
+    Run(*hub, 40);
+    Release(KEY_RIGHT);
+    EXPECT_EQ(hub->selected(), PlanetSelectScreen::SAVE_PLANET) << "the panel holds the carousel";
+    Press(*hub, KEY_START);
+    EXPECT_EQ(hub->mode(), PlanetSelectScreen::Mode::BROWSING);
+    EXPECT_EQ(hub->pending(), PlanetSelectScreen::Action::NONE);
+    EXPECT_EQ(SavePicture(*hub), normal);
 }
 
 TEST_F(Hub, EscapeAsksAndEscapeAgainLeavesForTheTitle) {
