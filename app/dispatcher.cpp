@@ -17,12 +17,15 @@
 #include "play/records.h"
 #include "play/transitions.h"
 #include "screens/congrats.h"
+#include "screens/fileselect.h"
 #include "screens/hub.h"
 #include "screens/levelselect.h"
+#include "screens/logointro.h"
 #include "screens/savefile.h"
 #include "screens/demo_play.h"
 #include "screens/standin.h"
 #include "screens/story_scenes.h"
+#include "screens/title.h"
 #include "screens/worldcomplete.h"
 
 namespace kw {
@@ -51,11 +54,11 @@ ScreenMaker OneStepScreen(std::function<void()> once) {
 // the real screen.
 ScreenTable GameScreens() {
     ScreenTable t;
-    t[FRAME_TITLE] = standin::MakeTitleScreen;
+    t[FRAME_TITLE] = MakeTitleScreen;
     t[FRAME_PLAY_LEVEL] = MakeLevelPlayScreen;
     t[FRAME_DEMO] = MakeDemoPlay;
-    t[FRAME_LOGO] = standin::PassThrough(FRAME_INTRO);
-    t[FRAME_FILE_SELECT] = standin::PassThrough(FRAME_HUB);
+    t[FRAME_LOGO] = MakeLogoIntroScreen;
+    t[FRAME_FILE_SELECT] = MakeFileSelectionScreen;
     t[FRAME_WORLD_COMPLETE] = MakeWorldCompleteScreen;
     t[FRAME_LEVEL_SELECT] = MakeLevelSelectScreen;
     t[FRAME_HUB] = MakePlanetSelectScreen;
@@ -64,7 +67,7 @@ ScreenTable GameScreens() {
     t[FRAME_ENDING] = MakeEndingScene;
     t[FRAME_CONGRATS] = MakeCongratsScreen;
     t[FRAME_CLASSIC] = MakeClassicScreen;
-    t[FRAME_CONTROLS] = standin::PassThrough(FRAME_LOGO);
+    t[FRAME_CONTROLS] = MakeControlsWelcomeScreen;
     t.check_score_master = [] { CheckScoreMaster(); };
     t.save_file_reader = ReadSaveFile;
     return t;

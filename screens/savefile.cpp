@@ -483,7 +483,8 @@ int ReadFileSummaries(std::string (&names)[SAVE_SLOTS], std::string (&highest_wo
 int DrawSaveError() {
     DrawPanel(196, 212, 248, 56, 0x7777FF, 0x5B5BFF, 1);
     DrawTitleText("SAVE ERROR", 264, 220, 0xC80000, 0xFF7F7F);
-    large_font->draw("PRESS START BUTTON", 252, 244);
+    static const std::string kPress = "PRESS START BUTTON";
+    large_font->draw(kPress, 252, 244);
     return 0;
 }
 

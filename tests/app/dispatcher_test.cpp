@@ -403,10 +403,14 @@ TEST_F(DispatcherWithDisplay, TheTitleScreenOpensWithTheInverseStarIris) {
     EXPECT_EQ(opening, 1);
 }
 
-TEST_F(DispatcherWithDisplay, TheStandInsLeadFromTheFirstRunPageToTheTitle) {
+TEST_F(DispatcherWithDisplay, TheFramesLeadFromTheFirstRunPageToTheTitle) {
     kw::screen_table = kw::GameScreens();
     kw::frame_number = 15;
     std::string path;
+    // The controls page and the logo wait for a key and for time (their own
+    // tests play them); here each hands over at once to where it leads.
+    kw::screen_table[kw::FRAME_CONTROLS] = kw::OneStepScreen([] { kw::frame_number = kw::FRAME_LOGO; });
+    kw::screen_table[kw::FRAME_LOGO] = kw::OneStepScreen([] { kw::frame_number = kw::FRAME_INTRO; });
     kw::screen_table[kw::FRAME_TITLE] = kw::OneStepScreen([] { kw::frame_number = -1; });
     const int status = plat::RunProgram([&] {
         for (int i = 0; i < 10; ++i) {
