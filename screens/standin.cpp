@@ -9,7 +9,6 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "core/effects.h"
-#include "play/records.h"
 
 namespace kw::standin {
 
@@ -46,18 +45,6 @@ std::unique_ptr<GameScreen> MakeClassicGame(int version) { return std::make_uniq
 
 namespace {
 
-class StartWorldScreen : public GameScreen {
-public:
-    void Enter() override {
-        current_world = worlds_cleared + 1 < WORLD_COUNT ? worlds_cleared + 1 : WORLD_COUNT;
-        current_level = 1;
-        play_mode = PLAY_WORLD_RUN;
-        retries = ComputeRetries();
-        LeaveFrame(current_world == BOSS_WORLD ? FRAME_BOSS_SCENE : FRAME_PLAY_LEVEL);
-    }
-    void Frame() override {}
-};
-
 class PassThroughScreen : public GameScreen {
 public:
     explicit PassThroughScreen(int next) : next_(next) {}
@@ -69,10 +56,6 @@ private:
 };
 
 }  // namespace
-
-ScreenMaker StartNewestWorld() {
-    return [] { return std::make_unique<StartWorldScreen>(); };
-}
 
 ScreenMaker PassThrough(int next_frame) {
     return [next_frame] { return std::make_unique<PassThroughScreen>(next_frame); };

@@ -1,6 +1,5 @@
 // Stand-ins for screens that are still to come: a notice for the classic
-// game, a hub that starts the newest world at once, and pass-throughs that
-// lead on along the normal path. Each real screen replaces its entry in the
+// game and pass-throughs that lead on along the normal path. Each real screen replaces its entry in the
 // dispatcher's table.
 #pragma once
 
@@ -12,10 +11,6 @@ namespace kw::standin {
 
 // Frame 14: a one-second notice, then back (the dispatcher goes on to the hub).
 std::unique_ptr<GameScreen> MakeClassicGame(int version);
-// Frame 9: starts the run of the world after the cleared ones (level 1, a
-// world run with its retries), through the scene before the final world
-// when that is the one.
-ScreenMaker StartNewestWorld();
 // A screen that selects `next_frame` at once, presenting nothing.
 ScreenMaker PassThrough(int next_frame);
 
