@@ -49,11 +49,28 @@ private:
 };
 
 // Waits long enough for each stretch of the way (with room to spare).
-constexpr int CONTROLS_CLOSE = 130;  // the controls page's closing star
-constexpr int LOGO = 240;            // the logo intro
-constexpr int TITLE_OPEN = 100;      // the title's opening iris
-constexpr int CLOSE = 130;           // a closing star with its music fade
-constexpr int FILES_OPEN = 100;      // the file selection's opening iris
+constexpr int CLOSE = 130;       // a closing star with its music fade
+constexpr int FILES_OPEN = 100;  // the file selection's opening iris
+
+// Presses that skip the story intro, from a moment shortly before the logo
+// ends: those in the logo are ignored, the first in the intro skips it, the
+// others fall in its closing star; then the title's iris opens.
+void SkipTheIntro(Script& s) {
+    s.Times(5, "J");
+    s.Wait(140);
+}
+// A start with "options.xml" there: the logo (about 220 frames), the intro
+// skipped, the title open.
+void ToTitle(Script& s) {
+    s.Wait(200);
+    SkipTheIntro(s);
+}
+// A first start: the controls page left at once, its star, the logo, the
+// intro skipped, the title open.
+void FirstStartToTitle(Script& s) {
+    s.Wait(10).Press("J", 300);
+    SkipTheIntro(s);
+}
 
 class FrontDoor : public ::testing::Test {
 protected:
@@ -91,7 +108,8 @@ protected:
     // open, the main menu, START GAME and the file selection open.
     static Script ToFiles() {
         Script s;
-        s.Wait(LOGO + TITLE_OPEN).Press("J").Press("J").Wait(CLOSE + FILES_OPEN);
+        ToTitle(s);
+        s.Press("J").Press("J").Wait(CLOSE + FILES_OPEN);
         return s;
     }
     kwtest::TempDir data_;
@@ -99,8 +117,8 @@ protected:
 
 TEST_F(FrontDoor, AFirstStartGoesFromTheControlsPageToANamedFileAndTheHub) {
     Script s;
-    s.Wait(10).Press("J", CONTROLS_CLOSE + LOGO + TITLE_OPEN);  // the controls page
-    s.Press("J").Press("J").Wait(CLOSE + FILES_OPEN);            // title, START GAME
+    FirstStartToTitle(s);
+    s.Press("J").Press("J").Wait(CLOSE + FILES_OPEN);  // title, START GAME
     s.Press("J");                                                // FILE 1: empty, the name entry
     s.Times(10, "R").Press("J");                                 // K
     s.Times(2, "L").Press("J");                                  // I
@@ -155,7 +173,8 @@ TEST_F(FrontDoor, ARedefinedKeyIsFoundInTheOptionsFile) {
     // UP is W here, so that the arrow key (the script's U) is free.
     WriteOptions(87);
     Script s;
-    s.Wait(LOGO + TITLE_OPEN).Press("J");
+    ToTitle(s);
+    s.Press("J");
     s.Press("D").Press("J");             // OPTIONS
     s.Times(2, "D").Press("J");          // CONTROL PREFERENCES...
     s.Press("J");                        // REDEFINE KEYS...
@@ -172,7 +191,8 @@ TEST_F(FrontDoor, ARedefinedKeyIsFoundInTheOptionsFile) {
 TEST_F(FrontDoor, TheHelpPagesTurnInARing) {
     WriteOptions();
     Script s;
-    s.Wait(LOGO + TITLE_OPEN).Press("J");
+    ToTitle(s);
+    s.Press("J");
     s.Times(2, "D").Press("J", 4);  // HELP
     std::vector<int> pages{s.frames()};
     for (int i = 0; i < 4; ++i) {
@@ -242,7 +262,7 @@ TEST_F(FrontDoor, AnUnwritableFolderShowsSaveErrorAndTheGameGoesOn) {
     std::ofstream(Path("plain")) << "x";
     const std::string dir = Path("plain") + "/data";
     Script s;
-    s.Wait(10).Press("J", CONTROLS_CLOSE + LOGO + TITLE_OPEN);
+    FirstStartToTitle(s);
     s.Press("J").Press("D").Press("J");  // OPTIONS
     s.Times(3, "D").Press("J", 4);       // ACCEPT AND SAVE: refused
     const int error = s.frames();
