@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "screens/fileselect.h"
-#include "screens/screens_support.h"
+#include "screens/menus_support.h"
 #include "screens/title.h"
 #include "support/alloc_counter.h"
 
@@ -13,7 +13,7 @@ namespace {
 using kwtest::KEY_DOWN;
 using kwtest::KEY_JUMP;
 
-class ScreenAllocations : public kwtest::ScreenTest {
+class ScreenAllocations : public kwtest::menus::ScreenTest {
 protected:
     // Allocations made by `frames` quiet frames, after one to warm up.
     long QuietFrames(kw::GameScreen& s, int frames) {

@@ -22,7 +22,7 @@ using kwtest::KEY_LEFT;
 using kwtest::KEY_RIGHT;
 using kwtest::KEY_START;
 using kwtest::KEY_UP;
-using kwtest::KEY_W;
+using kwtest::menus::KEY_W;
 
 class Title : public kwtest::menus::ScreenTest {
 protected:
