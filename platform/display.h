@@ -27,6 +27,10 @@ struct NullOptions {
     // The answer of Confirm; Notify and Confirm are logged to stderr.
     bool confirm_answer = true;
     int joysticks = 0;
+    // Whether every presented picture is kept for LastPresentedPixels. Off,
+    // only the pictures of `shots` are copied (a run that asks for none
+    // presents without copying the screen at all).
+    bool keep_presented = true;
 };
 // Script buttons, fed as key events of the default bindings.
 constexpr std::uint8_t ScriptUp = 1, ScriptDown = 2, ScriptLeft = 4, ScriptRight = 8, ScriptJump = 16,

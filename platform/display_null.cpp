@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <iostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/display_backend.h"
@@ -74,8 +78,9 @@ public:
     }
 
     void Present(long frame) override {
-        Capture();
-        if (auto shot = options_.shots.find(frame); shot != options_.shots.end()) SaveShot(frame, shot->second);
+        const auto shot = options_.shots.find(frame);
+        if (options_.keep_presented || shot != options_.shots.end()) Capture();
+        if (shot != options_.shots.end()) SaveShot(frame, shot->second);
         // 1000/60 ms a frame, kept exact over time: 16, 17, 17, 16, 17, 17, ...
         const std::int64_t now_ms = std::int64_t(frame) * 1000 / 60;
         internal::AdvanceVirtualClock(now_ms - clock_ms_);
@@ -96,7 +101,7 @@ public:
     }
 
     const std::vector<std::uint32_t>* LastPresented() const override {
-        return have_capture_ ? &captured_ : nullptr;
+        return have_capture_ && options_.keep_presented ? &captured_ : nullptr;
     }
 
 private:
@@ -120,8 +125,25 @@ private:
     // without its alpha is the pixel over black).
     void Capture() {
         const Pixmap& screen = Screen();
-        captured_.resize(screen.pixels.size());
-        for (std::size_t i = 0; i < screen.pixels.size(); ++i) captured_[i] = screen.pixels[i] | 0xFF000000u;
+        const std::size_t n = screen.pixels.size();
+        captured_.resize(n);
+        const Pixel* s = screen.pixels.data();
+        std::uint32_t* d = captured_.data();
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i* sv = reinterpret_cast<const __m128i*>(s + i);
+            __m128i* dv = reinterpret_cast<__m128i*>(d + i);
+            const __m128i a = _mm_loadu_si128(sv), b = _mm_loadu_si128(sv + 1);
+            const __m128i c = _mm_loadu_si128(sv + 2), e = _mm_loadu_si128(sv + 3);
+            _mm_storeu_si128(dv, _mm_or_si128(a, opaque));
+            _mm_storeu_si128(dv + 1, _mm_or_si128(b, opaque));
+            _mm_storeu_si128(dv + 2, _mm_or_si128(c, opaque));
+            _mm_storeu_si128(dv + 3, _mm_or_si128(e, opaque));
+        }
+#endif
+        for (; i < n; ++i) d[i] = s[i] | 0xFF000000u;
         capture_width_ = screen.width;
         capture_height_ = screen.height;
         have_capture_ = true;
@@ -131,7 +153,7 @@ private:
         Pixmap shot;
         shot.width = capture_width_;
         shot.height = capture_height_;
-        shot.pixels = captured_;
+        shot.pixels.assign(captured_.begin(), captured_.end());
         std::string error;
         if (!SavePngFile(path, shot, &error)) {
             RuntimeError("Cannot save the picture of frame " + std::to_string(frame) + " to \"" + path + "\"" +

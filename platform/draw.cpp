@@ -30,6 +30,10 @@ struct DrawState {
     float line_width = 1.0f;
     int cls_r = 0, cls_g = 0, cls_b = 0;
     Font font;  // nullptr: the built-in font
+    // The paint made ready for the raster core, kept until the colour, alpha
+    // or blend changes.
+    Ink ink;
+    bool ink_ready = false;
 };
 
 DrawState& State() {
@@ -62,6 +66,28 @@ void DegreesCosSin(float degrees, float& c, float& s) {
 Paint CurrentPaint() {
     const DrawState& st = State();
     return Paint{st.r, st.g, st.b, st.alpha, st.blend};
+}
+
+const Ink& CurrentInk() {
+    DrawState& st = State();
+    if (!st.ink_ready) {
+        st.ink = MakeInk(CurrentPaint());
+        st.ink_ready = true;
+    }
+    return st.ink;
+}
+
+// Whether images are placed unscaled and unrotated.
+bool PlainPlacing() {
+    const DrawState& st = State();
+    return st.scale_x == 1.0f && st.scale_y == 1.0f && st.cos_r == 1.0f && st.sin_r == 0.0f;
+}
+
+// A whole number in the range where a float still holds every integer.
+bool WholePixel(float v, int& out) {
+    if (!(v > -16777216.0f && v < 16777216.0f)) return false;  // also NaN
+    out = int(v);
+    return float(out) == v;
 }
 
 ClipBox CurrentClip() {
@@ -107,16 +133,112 @@ bool ValidFrame(const Image& img, int frame) {
 
 }  // namespace
 
-Pixmap& Screen() {
+namespace {
+
+Pixmap& ScreenPixels() {
     static Pixmap screen(kDefaultWidth, kDefaultHeight, kBlack);
     return screen;
 }
 
+// A clear of the screen waits until something is drawn where it would go.
+// Then the rows under it are cleared first, unless the drawing is an opaque
+// picture that hides them: those rows are only cleared beside the picture.
+// So a screen that draws its opaque background over the whole of a cleared
+// screen never pays for the clear.
+struct PendingClear {
+    bool any = false;
+    Pixel colour = kBlack;
+    int x0 = 0, x1 = 0;              // the columns it clears
+    int y0 = 0, y1 = 0;              // no waiting row outside these
+    std::vector<std::uint8_t> rows;  // per screen row: 1 while it waits
+};
+
+PendingClear& Pending() {
+    static PendingClear p;
+    return p;
+}
+
+void FillPixels(Pixel* d, int n, Pixel v) { std::fill(d, d + n, v); }
+
+// Clears the waiting rows in [ya, yb).
+void SettleRows(int ya, int yb) {
+    PendingClear& p = Pending();
+    if (!p.any) return;
+    const int a = std::max(ya, p.y0), b = std::min(yb, p.y1);
+    Pixmap& screen = ScreenPixels();
+    for (int y = a; y < b; ++y) {
+        if (!p.rows[std::size_t(y)]) continue;
+        FillPixels(screen.Row(y) + p.x0, p.x1 - p.x0, p.colour);
+        p.rows[std::size_t(y)] = 0;
+    }
+    if (a <= p.y0 && b >= p.y1) p.any = false;
+}
+
+void SettleAll() {
+    if (Pending().any) SettleRows(0, ScreenPixels().height);
+}
+
+// The rows [ya, yb) are about to be covered in the columns [xa, xb) by
+// pixels that do not depend on what is under them: the wait there ends
+// without clearing the covered part.
+void HideRows(int ya, int yb, int xa, int xb) {
+    PendingClear& p = Pending();
+    if (!p.any) return;
+    const int a = std::max(ya, p.y0), b = std::min(yb, p.y1);
+    Pixmap& screen = ScreenPixels();
+    const int left = std::clamp(xa, p.x0, p.x1), right = std::clamp(xb, left, p.x1);
+    for (int y = a; y < b; ++y) {
+        if (!p.rows[std::size_t(y)]) continue;
+        Pixel* row = screen.Row(y);
+        FillPixels(row + p.x0, left - p.x0, p.colour);
+        FillPixels(row + right, p.x1 - right, p.colour);
+        p.rows[std::size_t(y)] = 0;
+    }
+    // Narrow the bounds from the ends.
+    while (p.y0 < p.y1 && !p.rows[std::size_t(p.y0)]) ++p.y0;
+    while (p.y1 > p.y0 && !p.rows[std::size_t(p.y1 - 1)]) --p.y1;
+    if (p.y0 >= p.y1) p.any = false;
+}
+
+// The screen for drawing that may touch any pixel.
+Pixmap& DrawTarget() {
+    SettleAll();
+    return ScreenPixels();
+}
+
+// The whole frame of an image at the whole pixel (x, y) in the current
+// ink: the fast blit, with the waiting clear settled only where it lands.
+void BlitImageAt(const Pixmap& pm, const PixmapSpans* spans, int x, int y, const ClipBox& clip, const Ink& ink) {
+    PendingClear& p = Pending();
+    Pixmap& screen = ScreenPixels();
+    if (p.any && ink.visible) {
+        const long long cx0 = std::max<long long>(clip.x, 0), cy0 = std::max<long long>(clip.y, 0);
+        const long long cx1 = std::min<long long>((long long)clip.x + std::max(clip.w, 0), screen.width);
+        const long long cy1 = std::min<long long>((long long)clip.y + std::max(clip.h, 0), screen.height);
+        const long long x0 = std::max<long long>(x, cx0), x1 = std::min<long long>((long long)x + pm.width, cx1);
+        const long long y0 = std::max<long long>(y, cy0), y1 = std::min<long long>((long long)y + pm.height, cy1);
+        if (x0 < x1 && y0 < y1) {
+            if (spans && spans->opaque && ink.hides_under_opaque)
+                HideRows(int(y0), int(y1), int(x0), int(x1));
+            else
+                SettleRows(int(y0), int(y1));
+        }
+    }
+    BlitWhole(screen, clip, pm, spans, x, y, ink);
+}
+
+}  // namespace
+
+Pixmap& Screen() { return DrawTarget(); }
+
 void ResizeScreen(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
-    Pixmap& s = Screen();
+    Pixmap& s = ScreenPixels();
     if (s.width != w || s.height != h) s = Pixmap(w, h, kBlack);
+    PendingClear& p = Pending();
+    p.any = false;
+    p.rows.assign(std::size_t(h), 0);
     DrawState& st = State();
     st.view_x = 0;
     st.view_y = 0;
@@ -129,6 +251,7 @@ void SetColor(int r, int g, int b) {
     st.r = ClampByte(r);
     st.g = ClampByte(g);
     st.b = ClampByte(b);
+    st.ink_ready = false;
 }
 void GetColor(int& r, int& g, int& b) {
     const DrawState& st = State();
@@ -140,9 +263,13 @@ void SetAlpha(float a) {
     if (!(a > 0.0f)) a = 0.0f;  // NaN as well
     if (a > 1.0f) a = 1.0f;
     State().alpha = a;
+    State().ink_ready = false;
 }
 float GetAlpha() { return State().alpha; }
-void SetBlend(Blend b) { State().blend = b; }
+void SetBlend(Blend b) {
+    State().blend = b;
+    State().ink_ready = false;
+}
 Blend GetBlend() { return State().blend; }
 void SetScale(float sx, float sy) {
     State().scale_x = sx;
@@ -198,10 +325,33 @@ void SetClsColor(int r, int g, int b) {
 }
 
 void Cls() {
+    // The viewport's pixels inside the screen, in the clear colour, opaque:
+    // marked to wait (see PendingClear).
     const DrawState& st = State();
-    Paint p{st.cls_r, st.cls_g, st.cls_b, 1.0f, Blend::Solid};
-    FillRect(Screen(), CurrentClip(), float(st.view_x), float(st.view_y), float(st.view_x) + float(st.view_w),
-             float(st.view_y) + float(st.view_h), p);
+    Pixmap& screen = ScreenPixels();
+    const long long x0 = std::max(st.view_x, 0), y0 = std::max(st.view_y, 0);
+    const long long x1 = std::min<long long>((long long)st.view_x + st.view_w, screen.width);
+    const long long y1 = std::min<long long>((long long)st.view_y + st.view_h, screen.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const Pixel colour = MakePixel(255, st.cls_r, st.cls_g, st.cls_b);
+    PendingClear& p = Pending();
+    if (p.rows.size() != std::size_t(screen.height)) {
+        SettleAll();
+        p.rows.assign(std::size_t(screen.height), 0);
+    }
+    if (p.any && (p.colour != colour || p.x0 != int(x0) || p.x1 != int(x1))) SettleAll();
+    if (!p.any) {
+        p.y0 = int(y0);
+        p.y1 = int(y1);
+    } else {
+        p.y0 = std::min(p.y0, int(y0));
+        p.y1 = std::max(p.y1, int(y1));
+    }
+    p.any = true;
+    p.colour = colour;
+    p.x0 = int(x0);
+    p.x1 = int(x1);
+    std::fill(p.rows.begin() + y0, p.rows.begin() + y1, std::uint8_t(1));
 }
 
 void ResetDrawState() {
@@ -209,13 +359,14 @@ void ResetDrawState() {
     st.r = st.g = st.b = 255;
     st.alpha = 1.0f;
     st.blend = Blend::Alpha;
+    st.ink_ready = false;
     st.scale_x = st.scale_y = 1.0f;
     SetRotation(0.0f);
     st.origin_x = st.origin_y = 0.0f;
     st.handle_x = st.handle_y = 0.0f;
     st.view_x = st.view_y = 0;
-    st.view_w = Screen().width;
-    st.view_h = Screen().height;
+    st.view_w = ScreenPixels().width;
+    st.view_h = ScreenPixels().height;
     st.line_width = 1.0f;
     st.font = nullptr;
 }
@@ -278,9 +429,19 @@ void DrawPoly(const std::vector<float>& xy, float x, float y) {
 void DrawImage(const Image& img, float x, float y, int frame) {
     if (!ValidFrame(img, frame)) return;
     const Pixmap& pm = img->frames[std::size_t(frame)];
+    if (PlainPlacing()) {
+        // Unscaled and unrotated at a whole pixel: the fast blit. (The same
+        // sums as PlaceMap's with a unit map.)
+        const DrawState& st = State();
+        int ix, iy;
+        if (WholePixel(st.origin_x + x - img->handle_x, ix) && WholePixel(st.origin_y + y - img->handle_y, iy)) {
+            BlitImageAt(pm, FrameSpans(*img, frame), ix, iy, CurrentClip(), CurrentInk());
+            return;
+        }
+    }
     Affine m = PlaceMap(x, y, img->handle_x, img->handle_y);
-    DrawPixmapSpans(Screen(), CurrentClip(), pm, 0, 0, pm.width, pm.height, m, CurrentPaint(),
-                    (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
+    DrawPixmapInk(Screen(), CurrentClip(), pm, 0, 0, pm.width, pm.height, m, CurrentInk(),
+                  (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
 }
 
 void DrawImageRect(const Image& img, float x, float y, float w, float h, int frame) {
@@ -288,8 +449,8 @@ void DrawImageRect(const Image& img, float x, float y, float w, float h, int fra
     const Pixmap& pm = img->frames[std::size_t(frame)];
     if (w == 0 || h == 0) return;
     Affine m = PlaceMap(x, y, img->handle_x, img->handle_y, w / float(pm.width), h / float(pm.height));
-    DrawPixmapSpans(Screen(), CurrentClip(), pm, 0, 0, pm.width, pm.height, m, CurrentPaint(),
-                    (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
+    DrawPixmapInk(Screen(), CurrentClip(), pm, 0, 0, pm.width, pm.height, m, CurrentInk(),
+                  (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
 }
 
 void DrawSubImageRect(const Image& img, float x, float y, float w, float h, float sx, float sy, float sw, float sh,
@@ -310,8 +471,8 @@ void DrawSubImageRect(const Image& img, float x, float y, float w, float h, floa
     float ox = float(bx0 - sx), oy = float(by0 - sy);
     m.tx += m.a * ox + m.b * oy;
     m.ty += m.c * ox + m.d * oy;
-    DrawPixmapSpans(Screen(), CurrentClip(), pm, int(bx0), int(by0), int(bx1 - bx0), int(by1 - by0), m,
-                    CurrentPaint(), (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
+    DrawPixmapInk(Screen(), CurrentClip(), pm, int(bx0), int(by0), int(bx1 - bx0), int(by1 - by0), m, CurrentInk(),
+                  (img->flags & FILTEREDIMAGE) != 0, FrameSpans(*img, frame));
 }
 
 void TileImage(const Image& img, float x, float y, int frame) {
@@ -319,7 +480,7 @@ void TileImage(const Image& img, float x, float y, int frame) {
     if (!ValidFrame(img, frame)) return;
     const DrawState& st = State();
     const Pixmap& pm = img->frames[std::size_t(frame)];
-    Pixmap& screen = Screen();
+    const Pixmap& screen = ScreenPixels();
     long long vx0 = std::max(st.view_x, 0), vy0 = std::max(st.view_y, 0);
     long long vx1 = std::min<long long>((long long)st.view_x + st.view_w, screen.width);
     long long vy1 = std::min<long long>((long long)st.view_y + st.view_h, screen.height);
@@ -332,15 +493,21 @@ void TileImage(const Image& img, float x, float y, int frame) {
     auto floor_div = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     long long tx0 = ox + floor_div(vx0 - ox, w) * w;
     long long ty0 = oy + floor_div(vy0 - oy, h) * h;
-    ClipBox clip = CurrentClip();
-    Paint paint = CurrentPaint();
+    const ClipBox clip = CurrentClip();
+    const Ink& ink = CurrentInk();
     const PixmapSpans* spans = FrameSpans(*img, frame);
     for (long long ty = ty0; ty < vy1; ty += h) {
         for (long long tx = tx0; tx < vx1; tx += w) {
-            Affine m;
-            m.tx = float(tx);
-            m.ty = float(ty);
-            DrawPixmapSpans(screen, clip, pm, 0, 0, pm.width, pm.height, m, paint, false, spans);
+            // A copy is placed where its float corner would put it.
+            int ix, iy;
+            if (WholePixel(float(tx), ix) && WholePixel(float(ty), iy)) {
+                BlitImageAt(pm, spans, ix, iy, clip, ink);
+            } else {
+                Affine m;
+                m.tx = float(tx);
+                m.ty = float(ty);
+                DrawPixmapInk(DrawTarget(), clip, pm, 0, 0, pm.width, pm.height, m, ink, false, spans);
+            }
         }
     }
 }
@@ -359,7 +526,7 @@ void DrawText(const std::string& text, float x, float y) {
     FontData& font = CurrentFontData();
     const DrawState& st = State();
     const Affine base = PlaceMap(x, y, st.handle_x, st.handle_y);
-    const Paint paint = CurrentPaint();
+    const Ink& ink = CurrentInk();
     const ClipBox clip = CurrentClip();
     const bool filtered = FontIsSmooth(font);
     const int ascent = FontAscent(GetImageFont()), height = FontHeight(GetImageFont());
@@ -383,8 +550,7 @@ void DrawText(const std::string& text, float x, float y) {
             Affine m = base;
             m.tx += m.a * gx + m.b * gy;
             m.ty += m.c * gx + m.d * gy;
-            DrawPixmapSpans(screen, clip, g.pixels, 0, 0, g.pixels.width, g.pixels.height, m, paint, filtered,
-                            &g.spans);
+            DrawPixmapInk(screen, clip, g.pixels, 0, 0, g.pixels.width, g.pixels.height, m, ink, filtered, &g.spans);
         }
         pen += g.advance;
         prev = &g;

@@ -8,12 +8,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace plat {
 
 using Pixel = std::uint32_t;
+
+// Pixel buffers start on a 64-byte boundary (a cache line): a row of 16
+// pixels at a multiple of 16 then fills exactly one line, and the screen's
+// rows line up with the blits' vector stores.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t ALIGNMENT{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGNMENT)); }
+    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), ALIGNMENT); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+using PixelBuffer = std::vector<Pixel, CacheLineAllocator<Pixel>>;
 
 constexpr Pixel MakePixel(int a, int r, int g, int b) {
     return (Pixel(a) << 24) | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
@@ -26,7 +46,7 @@ void Unpremultiply(Pixel p, int& a, int& r, int& g, int& b);
 struct Pixmap {
     int width = 0;
     int height = 0;
-    std::vector<Pixel> pixels;  // row-major, width * height
+    PixelBuffer pixels;  // row-major, width * height, 64-byte aligned
 
     Pixmap() = default;
     Pixmap(int w, int h, Pixel fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}

@@ -38,6 +38,40 @@ struct PixmapSpans {
 
 void ComputeSpans(const Pixmap& src, PixmapSpans& out);
 
+// A paint made ready for drawing: its tint and alpha as the blends use them.
+// Making one costs a few divisions; the canvas keeps the one of its current
+// paint until the paint changes.
+struct Ink {
+    Blend blend = Blend::Alpha;
+    bool plain = true;  // white, alpha 1: source pixels pass unchanged
+    bool white = true;  // tint is white (alpha may be below 1)
+    int a255 = 255;     // paint alpha in 0..255
+    // Channel factors tint * alpha (alpha alone for fa) in 0.16 fixed point,
+    // at most 65535.
+    std::uint32_t fa = 65535, fr = 65535, fg = 65535, fb = 65535;
+    std::uint32_t tr = 255, tg = 255, tb = 255;  // tint
+    Pixel shape = 0xFFFFFFFFu;                   // the paint colour at the paint alpha, premultiplied
+    Pixel shape_opaque = 0xFFFFFFFFu;            // the paint colour, opaque
+    bool visible = true;                         // whether anything can change
+    // Whether an opaque source pixel lands unchanged, whatever is under it.
+    bool copies_opaque = true;
+    // Whether an opaque source pixel hides what is under it (tinted or not).
+    bool hides_under_opaque = true;
+};
+
+Ink MakeInk(const Paint& p);
+
+// The whole of src, unscaled and unrotated, with its top-left corner on the
+// target pixel (x, y): the blit of most tiles, sprites and backgrounds. The
+// same pixels as DrawPixmap with a translation by (x, y), without its
+// general set-up. The facts, if given, must describe src.
+void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const PixmapSpans* spans, int x, int y,
+               const Ink& ink);
+
+// DrawPixmapSpans with a ready ink.
+void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                   const Affine& m, const Ink& ink, bool filtered, const PixmapSpans* spans);
+
 // DrawPixmap with the opacity facts of src (nullptr: none; then every pixel
 // is looked at). The facts must describe src.
 void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,

@@ -70,23 +70,9 @@ int FirstCentreAtOrAfter(double t, int lo, int hi) {
 // ---------------------------------------------------------------------------
 // Paint
 
-struct Ink {
-    Blend blend = Blend::Alpha;
-    bool plain = true;  // white, alpha 1: source pixels pass unchanged
-    bool white = true;  // tint is white (alpha may be below 1)
-    int a255 = 255;     // paint alpha in 0..255
-    // Channel factors tint * alpha (alpha alone for fa) in 0.16 fixed point,
-    // at most 65535 (see Scale).
-    std::uint32_t fa = 65535, fr = 65535, fg = 65535, fb = 65535;
-    std::uint32_t tr = 255, tg = 255, tb = 255;  // tint
-    Pixel shape = 0xFFFFFFFFu;                   // the paint colour at the paint alpha, premultiplied
-    Pixel shape_opaque = 0xFFFFFFFFu;            // the paint colour, opaque
-    bool visible = true;                         // whether anything can change
-};
-
 int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-Ink MakeInk(const Paint& p) {
+Ink MakeInkImpl(const Paint& p) {
     Ink k;
     k.blend = p.blend;
     k.tr = std::uint32_t(ClampByte(p.r));
@@ -113,6 +99,10 @@ Ink MakeInk(const Paint& p) {
         case Blend::Mask: k.visible = k.a255 >= 128; break;
         default: k.visible = k.a255 > 0; break;
     }
+    k.copies_opaque = (k.blend == Blend::Alpha && k.plain) || (k.blend == Blend::Mask && k.white && k.a255 >= 128) ||
+                      (k.blend == Blend::Solid && k.white);
+    k.hides_under_opaque = (k.blend == Blend::Alpha && k.a255 == 255) || (k.blend == Blend::Mask && k.a255 >= 128) ||
+                           k.blend == Blend::Solid;
     return k;
 }
 
@@ -447,15 +437,36 @@ void FillPolygonInk(Pixmap& dst, const Box& box, const float* xy, int count, con
 // ---------------------------------------------------------------------------
 // Pixmap blits
 
-// Pixel-exact maps: translation with optional mirroring.
-void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh,
-                    const Affine& m, const Ink& k, const PixmapSpans* spans) {
-    const bool flip_x = m.a < 0, flip_y = m.d < 0;
-    // The target box's corner: the first pixel whose centre is inside.
-    const long long dx0 = flip_x ? ToWhole(std::floor(double(m.tx) - 0.5)) - bw + 1
-                                 : ToWhole(std::ceil(double(m.tx) - 0.5));
-    const long long dy0 = flip_y ? ToWhole(std::floor(double(m.ty) - 0.5)) - bh + 1
-                                 : ToWhole(std::ceil(double(m.ty) - 0.5));
+// Rows of exactly N pixels copied as a block: the commonest tile and sprite
+// widths (8, 16 and 32) take no loop over the row.
+template <int N>
+void CopyRowsOf(Pixel* d, std::ptrdiff_t ds, const Pixel* s, std::ptrdiff_t ss, int rows) {
+    for (int r = 0; r < rows; ++r, d += ds, s += ss) {
+#if defined(__SSE2__)
+        __m128i v[N / 4];
+        for (int q = 0; q < N / 4; ++q) v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + q);
+        for (int q = 0; q < N / 4; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(d) + q, v[q]);
+#else
+        std::memcpy(d, s, N * sizeof(Pixel));
+#endif
+    }
+}
+
+void CopyRows(Pixel* d, std::ptrdiff_t ds, const Pixel* s, std::ptrdiff_t ss, int rows, int n) {
+    switch (n) {
+        case 8: CopyRowsOf<8>(d, ds, s, ss, rows); return;
+        case 16: CopyRowsOf<16>(d, ds, s, ss, rows); return;
+        case 32: CopyRowsOf<32>(d, ds, s, ss, rows); return;
+        default:
+            for (int r = 0; r < rows; ++r, d += ds, s += ss) CopyRow(d, s, n);
+            return;
+    }
+}
+
+// Pixel-exact maps: the source box (bx, by, bw, bh) with its target corner
+// (the first pixel covered) at (dx0, dy0), optionally mirrored.
+void BlitAt(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh, long long dx0,
+            long long dy0, bool flip_x, bool flip_y, const Ink& k, const PixmapSpans* spans) {
     const long long x0 = std::max<long long>(dx0, box.x0), x1 = std::min<long long>(dx0 + bw, box.x1);
     const long long y0 = std::max<long long>(dy0, box.y0), y1 = std::min<long long>(dy0 + bh, box.y1);
     if (x0 >= x1 || y0 >= y1) return;
@@ -472,12 +483,9 @@ void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int 
     Pixel* drow = dst.Row(int(y0)) + x0;
     const Pixel* srow = src.Row(src_row) + bx + (flip_x ? bw - 1 - i0 : i0);
     const int rows = int(y1 - y0), n = i1 - i0;
-    const bool copy_opaque =
-        (k.blend == Blend::Alpha && k.plain) || (k.blend == Blend::Mask && k.white && k.a255 >= 128) ||
-        (k.blend == Blend::Solid && k.white);
     // A fully opaque frame drawn plainly: straight row copies.
-    if (spans && spans->opaque && copy_opaque && !flip_x) {
-        for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride) CopyRow(drow, srow, n);
+    if (spans && spans->opaque && k.copies_opaque && !flip_x) {
+        CopyRows(drow, dst_stride, srow, src_stride, rows, n);
         return;
     }
     if (!spans || k.blend == Blend::Solid) {
@@ -500,7 +508,7 @@ void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int 
         if (lo >= hi) continue;
         Pixel* d = drow + (lo - i0);
         const Pixel* sp = srow + (lo - i0) * step;
-        if (rs.opaque && copy_opaque) {
+        if (rs.opaque && k.copies_opaque) {
             if (!flip_x) {
                 CopyRow(d, sp, hi - lo);
             } else {
@@ -508,6 +516,51 @@ void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int 
             }
         } else {
             CompositeRow(d, sp, hi - lo, step, k);
+        }
+    }
+}
+
+// Translation with optional mirroring, at any position: the box lands on
+// the pixels whose centres it covers.
+void BlitTranslated(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh,
+                    const Affine& m, const Ink& k, const PixmapSpans* spans) {
+    const bool flip_x = m.a < 0, flip_y = m.d < 0;
+    // The target box's corner: the first pixel whose centre is inside.
+    const long long dx0 = flip_x ? ToWhole(std::floor(double(m.tx) - 0.5)) - bw + 1
+                                 : ToWhole(std::ceil(double(m.tx) - 0.5));
+    const long long dy0 = flip_y ? ToWhole(std::floor(double(m.ty) - 0.5)) - bh + 1
+                                 : ToWhole(std::ceil(double(m.ty) - 0.5));
+    BlitAt(dst, box, src, bx, by, bw, bh, dx0, dy0, flip_x, flip_y, k, spans);
+}
+
+// A quarter turn (the axes swapped, either way round) at whole pixels: every
+// target pixel centre lands on a source pixel centre, so each target pixel
+// is one source pixel, found by its index. tx and ty are whole numbers; the
+// map is (u, v) -> (b * v + tx, c * u + ty) with b and c each 1 or -1.
+void BlitQuarterTurn(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh, int b, int c,
+                     long long tx, long long ty, const Ink& k) {
+    // Target columns run along the source rows (v), target rows along the
+    // source columns (u).
+    const long long x_first = b > 0 ? tx : tx - bh, y_first = c > 0 ? ty : ty - bw;
+    const long long x0 = std::max<long long>(x_first, box.x0), x1 = std::min<long long>(x_first + bh, box.x1);
+    const long long y0 = std::max<long long>(y_first, box.y0), y1 = std::min<long long>(y_first + bw, box.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n_total = int(x1 - x0);
+    // Source row of target column x: x - tx, or tx - x - 1 turned the other way.
+    const int v0 = int(b > 0 ? x0 - tx : tx - x0 - 1);
+    const std::ptrdiff_t v_step = b > 0 ? std::ptrdiff_t(src.width) : -std::ptrdiff_t(src.width);
+    constexpr int kChunk = 256;
+    Pixel buf[kChunk];
+    for (long long y = y0; y < y1; ++y) {
+        const int u = int(c > 0 ? y - ty : ty - y - 1);
+        const Pixel* column = src.pixels.data() + bx + u;
+        std::ptrdiff_t at = std::ptrdiff_t(by + v0) * src.width;
+        Pixel* drow = dst.Row(int(y)) + x0;
+        for (int done = 0; done < n_total;) {
+            const int n = std::min(kChunk, n_total - done);
+            for (int q = 0; q < n; ++q, at += v_step) buf[q] = column[at];
+            CompositeRow(drow + done, buf, n, 1, k);
+            done += n;
         }
     }
 }
@@ -782,14 +835,34 @@ void StrokeLine(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, 
     FillPolygonInk(dst, box, quad, 4, k);
 }
 
-void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
-                     const Affine& m_in, const Paint& paint, bool filtered, const PixmapSpans* spans) {
+Ink MakeInk(const Paint& p) { return MakeInkImpl(p); }
+
+void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const PixmapSpans* spans, int x, int y,
+               const Ink& k) {
+    if (!k.visible || &src == &dst) return;
+    if (src.width <= 0 || src.height <= 0 || src.pixels.size() < std::size_t(src.width) * src.height) return;
+    const Box box = TargetBox(dst, clip);
+    if (box.Empty()) return;
+    BlitAt(dst, box, src, 0, 0, src.width, src.height, x, y, false, false, k, spans);
+}
+
+void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                   const Affine& m_in, const Ink& k, bool filtered, const PixmapSpans* spans) {
     Box box = TargetBox(dst, clip);
     if (box.Empty()) return;
     if (src.width <= 0 || src.height <= 0 || src.pixels.size() < std::size_t(src.width) * src.height) return;
     if (&src == &dst) return;  // a pixmap is never drawn onto itself
-    Ink k = MakeInk(paint);
     if (!k.visible) return;
+    if (spans && !spans->Describes(src)) spans = nullptr;
+    // The commonest case first: the whole source moved by whole pixels.
+    if (m_in.IsTranslationOnly() && sx == 0 && sy == 0 && sw == src.width && sh == src.height &&
+        m_in.tx > -1e9f && m_in.tx < 1e9f && m_in.ty > -1e9f && m_in.ty < 1e9f) {
+        const int ix = int(m_in.tx), iy = int(m_in.ty);
+        if (float(ix) == m_in.tx && float(iy) == m_in.ty) {
+            BlitAt(dst, box, src, 0, 0, src.width, src.height, ix, iy, false, false, k, spans);
+            return;
+        }
+    }
     // Only the part of the box inside the source is read; the map follows
     // the part's corner.
     long long bx0 = std::max<long long>(sx, 0), by0 = std::max<long long>(sy, 0);
@@ -810,17 +883,26 @@ void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx
         !std::isfinite(m.tx) || !std::isfinite(m.ty))
         return;
     int bx = int(bx0), by = int(by0), bw = int(bx1 - bx0), bh = int(by1 - by0);
-    if (spans && !spans->Describes(src)) spans = nullptr;
     if (m.b == 0 && m.c == 0 && IsUnit(m.a) && IsUnit(m.d)) {
         BlitTranslated(dst, box, src, bx, by, bw, bh, m, k, spans);
         return;
     }
     // Maps that only swap axes at whole pixels land every target centre on
-    // a source centre: bilinear sampling would give the same pixels.
-    bool unit_axes = (m.a == 0 && m.d == 0 && IsUnit(m.b) && IsUnit(m.c));
-    bool whole = std::fabs(m.tx - std::round(m.tx)) < 1e-4f && std::fabs(m.ty - std::round(m.ty)) < 1e-4f;
-    bool bilinear = filtered && !(unit_axes && whole);
-    BlitTransformed(dst, box, src, bx, by, bw, bh, m, k, bilinear);
+    // a source centre: each target pixel is one source pixel, found by index
+    // (bilinear sampling would give the same pixels).
+    const bool unit_axes = (m.a == 0 && m.d == 0 && IsUnit(m.b) && IsUnit(m.c));
+    const bool whole = std::fabs(m.tx - std::round(m.tx)) < 1e-4f && std::fabs(m.ty - std::round(m.ty)) < 1e-4f;
+    if (unit_axes && whole) {
+        BlitQuarterTurn(dst, box, src, bx, by, bw, bh, m.b > 0 ? 1 : -1, m.c > 0 ? 1 : -1, ToWhole(std::round(m.tx)),
+                        ToWhole(std::round(m.ty)), k);
+        return;
+    }
+    BlitTransformed(dst, box, src, bx, by, bw, bh, m, k, filtered);
+}
+
+void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                     const Affine& m, const Paint& paint, bool filtered, const PixmapSpans* spans) {
+    DrawPixmapInk(dst, clip, src, sx, sy, sw, sh, m, MakeInk(paint), filtered, spans);
 }
 
 void DrawPixmap(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,

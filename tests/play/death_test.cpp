@@ -228,7 +228,7 @@ TEST_F(Death, EachPanelDrawsItsTextsWhereTheyBelong) {
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
         c.want();
         reference.Update();
-        const std::vector<plat::Pixel> want = plat::Screen().pixels;
+        const plat::PixelBuffer want = plat::Screen().pixels;
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
         Panel();
         EXPECT_TRUE(plat::Screen().pixels == want) << c.what;

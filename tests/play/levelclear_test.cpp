@@ -246,7 +246,7 @@ TEST_F(LevelClear, TheResultPanelDrawsItsTextsWhereTheyBelong) {
     reference.Create(1);
     reference.Set(272, 384, 0);
     reference.Update();
-    const std::vector<plat::Pixel> want = plat::Screen().pixels;
+    const plat::PixelBuffer want = plat::Screen().pixels;
 
     plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
     b->ResultPanel();

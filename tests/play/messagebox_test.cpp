@@ -395,7 +395,7 @@ TEST_F(MessageBoxes, ThePanelAndItsLinesAtEachHeight) {
         for (int i = 0; i < 7; ++i)
             if (!box->messages[i].empty()) kw::large_font->draw(box->messages[i], 184, 192 + 16 * i);
         kw::ApplyCenteredViewport(0, 0, 640, 480);
-        const std::vector<plat::Pixel> want = plat::Screen().pixels;
+        const plat::PixelBuffer want = plat::Screen().pixels;
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
         box->Draw();
         EXPECT_TRUE(plat::Screen().pixels == want) << "half height " << h;

@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
     if (o.null_backend) {
         null_options.script = script;
         null_options.shots = o.shots;
+        null_options.keep_presented = false;  // the runner reads no picture but its shots
         null_options.frame_limit = o.frames;
         plat::SelectBackend(plat::BackendKind::Null, null_options);
     } else {
