@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/raster_blit.h"
@@ -34,12 +35,15 @@ struct DrawState {
     // or blend changes.
     Ink ink;
     bool ink_ready = false;
+    // The viewport inside the screen, kept until either changes.
+    ClipBox inside;
+    int inside_for_w = -1, inside_for_h = -1;  // the screen size it was taken for
 };
 
-DrawState& State() {
-    static DrawState s;
-    return s;
-}
+// Constant-initialised: no guard on the way in.
+DrawState g_state;
+
+inline DrawState& State() { return g_state; }
 
 int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -68,7 +72,7 @@ Paint CurrentPaint() {
     return Paint{st.r, st.g, st.b, st.alpha, st.blend};
 }
 
-const Ink& CurrentInk() {
+inline const Ink& CurrentInk() {
     DrawState& st = State();
     if (!st.ink_ready) {
         st.ink = MakeInk(CurrentPaint());
@@ -78,13 +82,13 @@ const Ink& CurrentInk() {
 }
 
 // Whether images are placed unscaled and unrotated.
-bool PlainPlacing() {
+inline bool PlainPlacing() {
     const DrawState& st = State();
     return st.scale_x == 1.0f && st.scale_y == 1.0f && st.cos_r == 1.0f && st.sin_r == 0.0f;
 }
 
 // A whole number in the range where a float still holds every integer.
-bool WholePixel(float v, int& out) {
+inline bool WholePixel(float v, int& out) {
     if (!(v > -16777216.0f && v < 16777216.0f)) return false;  // also NaN
     out = int(v);
     return float(out) == v;
@@ -126,7 +130,7 @@ FontData& CurrentFontData() {
     return *builtin;
 }
 
-bool ValidFrame(const Image& img, int frame) {
+inline bool ValidFrame(const Image& img, int frame) {
     return img && frame >= 0 && std::size_t(frame) < img->frames.size() && img->frames[std::size_t(frame)].width > 0 &&
            img->frames[std::size_t(frame)].height > 0;
 }
@@ -135,69 +139,120 @@ bool ValidFrame(const Image& img, int frame) {
 
 namespace {
 
-Pixmap& ScreenPixels() {
+inline Pixmap& ScreenPixels() {
     static Pixmap screen(kDefaultWidth, kDefaultHeight, kBlack);
     return screen;
+}
+
+// The current viewport inside the screen (empty when the screen's pixels
+// are not all there).
+inline const ClipBox& InsideClip(const Pixmap& screen) {
+    DrawState& st = State();
+    if (st.inside_for_w != screen.width || st.inside_for_h != screen.height) {
+        const long long x0 = std::max(st.view_x, 0), y0 = std::max(st.view_y, 0);
+        const long long x1 = std::min<long long>((long long)st.view_x + st.view_w, screen.width);
+        const long long y1 = std::min<long long>((long long)st.view_y + st.view_h, screen.height);
+        const bool whole = screen.width > 0 && screen.height > 0 &&
+                           screen.pixels.size() >= std::size_t(screen.width) * std::size_t(screen.height);
+        if (!whole || x0 >= x1 || y0 >= y1)
+            st.inside = ClipBox{};
+        else
+            st.inside = ClipBox{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+        st.inside_for_w = screen.width;
+        st.inside_for_h = screen.height;
+    }
+    return st.inside;
+}
+
+// The opacity facts of a frame, straight from the image's cache when they
+// still describe it.
+inline const PixmapSpans* Spans(ImageData& img, int frame, const Pixmap& pm) {
+    const ImageDrawCache* c = img.draw_cache.get();
+    if (c && std::size_t(frame) < c->frames.size() && c->frames[std::size_t(frame)].Describes(pm))
+        return &c->frames[std::size_t(frame)];
+    return FrameSpans(img, frame);
 }
 
 // A clear of the screen waits until something is drawn where it would go.
 // Then the rows under it are cleared first, unless the drawing is an opaque
 // picture that hides them: those rows are only cleared beside the picture.
 // So a screen that draws its opaque background over the whole of a cleared
-// screen never pays for the clear.
+// screen never pays for the clear. The waiting rows are kept as a few bands.
 struct PendingClear {
-    bool any = false;
+    static constexpr int MAX_BANDS = 16;
+    struct Band {
+        int y0, y1;
+    };
+    int count = 0;  // bands waiting; none: nothing waits
     Pixel colour = kBlack;
-    int x0 = 0, x1 = 0;              // the columns it clears
-    int y0 = 0, y1 = 0;              // no waiting row outside these
-    std::vector<std::uint8_t> rows;  // per screen row: 1 while it waits
+    int x0 = 0, x1 = 0;  // the columns it clears
+    Band bands[MAX_BANDS] = {};
 };
 
-PendingClear& Pending() {
-    static PendingClear p;
-    return p;
-}
+PendingClear g_pending;
+
+inline PendingClear& Pending() { return g_pending; }
 
 void FillPixels(Pixel* d, int n, Pixel v) { std::fill(d, d + n, v); }
 
-// Clears the waiting rows in [ya, yb).
-void SettleRows(int ya, int yb) {
+// Ends the wait of the rows [ya, yb): each waiting row among them gets the
+// clear colour in its columns outside [xa, xb) (all of them when xa >= xb).
+void EndWait(int ya, int yb, int xa, int xb) {
     PendingClear& p = Pending();
-    if (!p.any) return;
-    const int a = std::max(ya, p.y0), b = std::min(yb, p.y1);
+    if (ya >= yb) return;
     Pixmap& screen = ScreenPixels();
-    for (int y = a; y < b; ++y) {
-        if (!p.rows[std::size_t(y)]) continue;
-        FillPixels(screen.Row(y) + p.x0, p.x1 - p.x0, p.colour);
-        p.rows[std::size_t(y)] = 0;
+    const int left = xa < xb ? std::clamp(xa, p.x0, p.x1) : p.x1;
+    const int right = xa < xb ? std::clamp(xb, left, p.x1) : p.x1;
+    PendingClear::Band kept[PendingClear::MAX_BANDS];
+    int n = 0;
+    for (int i = 0; i < p.count; ++i) {
+        const PendingClear::Band band = p.bands[i];
+        const int a = std::max(band.y0, ya), b = std::min(band.y1, yb);
+        if (a >= b) {
+            kept[n++] = band;
+            continue;
+        }
+        for (int y = a; y < b; ++y) {
+            Pixel* row = screen.Row(y);
+            FillPixels(row + p.x0, left - p.x0, p.colour);
+            FillPixels(row + right, p.x1 - right, p.colour);
+        }
+        // What is left of the band above and below.
+        PendingClear::Band above{band.y0, a}, below{b, band.y1};
+        if (above.y0 < above.y1) kept[n++] = above;
+        if (below.y0 < below.y1) {
+            if (n < PendingClear::MAX_BANDS) {
+                kept[n++] = below;
+            } else {
+                for (int y = below.y0; y < below.y1; ++y) FillPixels(screen.Row(y) + p.x0, p.x1 - p.x0, p.colour);
+            }
+        }
     }
-    if (a <= p.y0 && b >= p.y1) p.any = false;
+    std::copy(kept, kept + n, p.bands);
+    p.count = n;
+}
+
+// Whether any row in [ya, yb) waits.
+inline bool AnyWaiting(int ya, int yb) {
+    const PendingClear& p = Pending();
+    for (int i = 0; i < p.count; ++i)
+        if (p.bands[i].y0 < yb && ya < p.bands[i].y1) return true;
+    return false;
+}
+
+void SettleRows(int ya, int yb) {
+    if (AnyWaiting(ya, yb)) EndWait(ya, yb, 0, 0);
 }
 
 void SettleAll() {
-    if (Pending().any) SettleRows(0, ScreenPixels().height);
+    if (Pending().count) EndWait(0, ScreenPixels().height, 0, 0);
 }
 
 // The rows [ya, yb) are about to be covered in the columns [xa, xb) by
 // pixels that do not depend on what is under them: the wait there ends
 // without clearing the covered part.
 void HideRows(int ya, int yb, int xa, int xb) {
-    PendingClear& p = Pending();
-    if (!p.any) return;
-    const int a = std::max(ya, p.y0), b = std::min(yb, p.y1);
-    Pixmap& screen = ScreenPixels();
-    const int left = std::clamp(xa, p.x0, p.x1), right = std::clamp(xb, left, p.x1);
-    for (int y = a; y < b; ++y) {
-        if (!p.rows[std::size_t(y)]) continue;
-        Pixel* row = screen.Row(y);
-        FillPixels(row + p.x0, left - p.x0, p.colour);
-        FillPixels(row + right, p.x1 - right, p.colour);
-        p.rows[std::size_t(y)] = 0;
-    }
-    // Narrow the bounds from the ends.
-    while (p.y0 < p.y1 && !p.rows[std::size_t(p.y0)]) ++p.y0;
-    while (p.y1 > p.y0 && !p.rows[std::size_t(p.y1 - 1)]) --p.y1;
-    if (p.y0 >= p.y1) p.any = false;
+    if (AnyWaiting(ya, yb)) EndWait(ya, yb, xa, xb);
 }
 
 // The screen for drawing that may touch any pixel.
@@ -208,15 +263,14 @@ Pixmap& DrawTarget() {
 
 // The whole frame of an image at the whole pixel (x, y) in the current
 // ink: the fast blit, with the waiting clear settled only where it lands.
-void BlitImageAt(const Pixmap& pm, const PixmapSpans* spans, int x, int y, const ClipBox& clip, const Ink& ink) {
-    PendingClear& p = Pending();
+void BlitImageAt(const Pixmap& pm, const PixmapSpans* spans, int x, int y, const Ink& ink) {
     Pixmap& screen = ScreenPixels();
-    if (p.any && ink.visible) {
-        const long long cx0 = std::max<long long>(clip.x, 0), cy0 = std::max<long long>(clip.y, 0);
-        const long long cx1 = std::min<long long>((long long)clip.x + std::max(clip.w, 0), screen.width);
-        const long long cy1 = std::min<long long>((long long)clip.y + std::max(clip.h, 0), screen.height);
-        const long long x0 = std::max<long long>(x, cx0), x1 = std::min<long long>((long long)x + pm.width, cx1);
-        const long long y0 = std::max<long long>(y, cy0), y1 = std::min<long long>((long long)y + pm.height, cy1);
+    if (!ink.visible) return;
+    const ClipBox& box = InsideClip(screen);
+    if (box.w <= 0) return;
+    if (Pending().count) {
+        const long long x0 = std::max(x, box.x), x1 = std::min((long long)x + pm.width, (long long)box.x + box.w);
+        const long long y0 = std::max(y, box.y), y1 = std::min((long long)y + pm.height, (long long)box.y + box.h);
         if (x0 < x1 && y0 < y1) {
             if (spans && spans->opaque && ink.hides_under_opaque)
                 HideRows(int(y0), int(y1), int(x0), int(x1));
@@ -224,7 +278,10 @@ void BlitImageAt(const Pixmap& pm, const PixmapSpans* spans, int x, int y, const
                 SettleRows(int(y0), int(y1));
         }
     }
-    BlitWhole(screen, clip, pm, spans, x, y, ink);
+    if (spans)
+        BlitWholeInside(screen, box, pm, spans, x, y, ink);
+    else
+        BlitWhole(screen, box, pm, nullptr, x, y, ink);
 }
 
 }  // namespace
@@ -236,14 +293,13 @@ void ResizeScreen(int w, int h) {
     h = std::max(h, 0);
     Pixmap& s = ScreenPixels();
     if (s.width != w || s.height != h) s = Pixmap(w, h, kBlack);
-    PendingClear& p = Pending();
-    p.any = false;
-    p.rows.assign(std::size_t(h), 0);
+    Pending().count = 0;
     DrawState& st = State();
     st.view_x = 0;
     st.view_y = 0;
     st.view_w = w;
     st.view_h = h;
+    st.inside_for_w = -1;
 }
 
 void SetColor(int r, int g, int b) {
@@ -307,6 +363,7 @@ void SetViewport(int x, int y, int w, int h) {
     st.view_y = y;
     st.view_w = std::max(w, 0);
     st.view_h = std::max(h, 0);
+    st.inside_for_w = -1;
 }
 void GetViewport(int& x, int& y, int& w, int& h) {
     const DrawState& st = State();
@@ -335,23 +392,14 @@ void Cls() {
     if (x0 >= x1 || y0 >= y1) return;
     const Pixel colour = MakePixel(255, st.cls_r, st.cls_g, st.cls_b);
     PendingClear& p = Pending();
-    if (p.rows.size() != std::size_t(screen.height)) {
+    if (p.count && (p.colour != colour || p.x0 != int(x0) || p.x1 != int(x1) || p.count >= PendingClear::MAX_BANDS - 1))
         SettleAll();
-        p.rows.assign(std::size_t(screen.height), 0);
-    }
-    if (p.any && (p.colour != colour || p.x0 != int(x0) || p.x1 != int(x1))) SettleAll();
-    if (!p.any) {
-        p.y0 = int(y0);
-        p.y1 = int(y1);
-    } else {
-        p.y0 = std::min(p.y0, int(y0));
-        p.y1 = std::max(p.y1, int(y1));
-    }
-    p.any = true;
+    // The rows join the waiting ones (cleared twice, they would look the same).
+    if (p.count) EndWait(int(y0), int(y1), int(x0), int(x1));
     p.colour = colour;
     p.x0 = int(x0);
     p.x1 = int(x1);
-    std::fill(p.rows.begin() + y0, p.rows.begin() + y1, std::uint8_t(1));
+    p.bands[p.count++] = PendingClear::Band{int(y0), int(y1)};
 }
 
 void ResetDrawState() {
@@ -367,6 +415,7 @@ void ResetDrawState() {
     st.view_x = st.view_y = 0;
     st.view_w = ScreenPixels().width;
     st.view_h = ScreenPixels().height;
+    st.inside_for_w = -1;
     st.line_width = 1.0f;
     st.font = nullptr;
 }
@@ -435,7 +484,7 @@ void DrawImage(const Image& img, float x, float y, int frame) {
         const DrawState& st = State();
         int ix, iy;
         if (WholePixel(st.origin_x + x - img->handle_x, ix) && WholePixel(st.origin_y + y - img->handle_y, iy)) {
-            BlitImageAt(pm, FrameSpans(*img, frame), ix, iy, CurrentClip(), CurrentInk());
+            BlitImageAt(pm, Spans(*img, frame, pm), ix, iy, CurrentInk());
             return;
         }
     }
@@ -501,7 +550,7 @@ void TileImage(const Image& img, float x, float y, int frame) {
             // A copy is placed where its float corner would put it.
             int ix, iy;
             if (WholePixel(float(tx), ix) && WholePixel(float(ty), iy)) {
-                BlitImageAt(pm, spans, ix, iy, clip, ink);
+                BlitImageAt(pm, spans, ix, iy, ink);
             } else {
                 Affine m;
                 m.tx = float(tx);

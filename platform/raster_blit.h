@@ -68,6 +68,11 @@ Ink MakeInk(const Paint& p);
 void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const PixmapSpans* spans, int x, int y,
                const Ink& ink);
 
+// BlitWhole for a clip box already inside dst and facts known to describe
+// src (or nullptr).
+void BlitWholeInside(Pixmap& dst, const ClipBox& box, const Pixmap& src, const PixmapSpans* spans, int x, int y,
+                     const Ink& ink);
+
 // DrawPixmapSpans with a ready ink.
 void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
                    const Affine& m, const Ink& ink, bool filtered, const PixmapSpans* spans);

@@ -437,19 +437,42 @@ void FillPolygonInk(Pixmap& dst, const Box& box, const float* xy, int count, con
 // ---------------------------------------------------------------------------
 // Pixmap blits
 
-// Rows of exactly N pixels copied as a block: the commonest tile and sprite
-// widths (8, 16 and 32) take no loop over the row.
+// Rows of exactly N pixels copied as a block, two rows a step: the
+// commonest tile and sprite widths (8, 16 and 32) take no loop over the row.
+#if defined(__SSE2__)
+inline void Copy4(Pixel* d, const Pixel* s) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+#endif
+
+template <int N>
+inline void CopyRowOf(Pixel* d, const Pixel* s) {
+#if defined(__SSE2__)
+    static_assert(N == 8 || N == 16 || N == 32);
+    Copy4(d, s);
+    Copy4(d + 4, s + 4);
+    if constexpr (N >= 16) {
+        Copy4(d + 8, s + 8);
+        Copy4(d + 12, s + 12);
+    }
+    if constexpr (N == 32) {
+        Copy4(d + 16, s + 16);
+        Copy4(d + 20, s + 20);
+        Copy4(d + 24, s + 24);
+        Copy4(d + 28, s + 28);
+    }
+#else
+    std::memcpy(d, s, N * sizeof(Pixel));
+#endif
+}
+
 template <int N>
 void CopyRowsOf(Pixel* d, std::ptrdiff_t ds, const Pixel* s, std::ptrdiff_t ss, int rows) {
-    for (int r = 0; r < rows; ++r, d += ds, s += ss) {
-#if defined(__SSE2__)
-        __m128i v[N / 4];
-        for (int q = 0; q < N / 4; ++q) v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + q);
-        for (int q = 0; q < N / 4; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(d) + q, v[q]);
-#else
-        std::memcpy(d, s, N * sizeof(Pixel));
-#endif
+    for (; rows >= 2; rows -= 2, d += 2 * ds, s += 2 * ss) {
+        CopyRowOf<N>(d, s);
+        CopyRowOf<N>(d + ds, s + ss);
     }
+    if (rows > 0) CopyRowOf<N>(d, s);
 }
 
 void CopyRows(Pixel* d, std::ptrdiff_t ds, const Pixel* s, std::ptrdiff_t ss, int rows, int n) {
@@ -689,7 +712,9 @@ void ComputeSpans(const Pixmap& src, PixmapSpans& out) {
     out.opaque = src.width > 0 && src.height > 0;
     out.empty = true;
     if (src.width <= 0 || src.height <= 0 || src.pixels.size() < std::size_t(src.width) * src.height) {
+        // Facts of a pixmap without all its pixels describe nothing.
         out.opaque = false;
+        out.width = -1;
         return;
     }
     for (int y = 0; y < src.height; ++y) {
@@ -843,7 +868,46 @@ void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const Pixmap
     if (src.width <= 0 || src.height <= 0 || src.pixels.size() < std::size_t(src.width) * src.height) return;
     const Box box = TargetBox(dst, clip);
     if (box.Empty()) return;
-    BlitAt(dst, box, src, 0, 0, src.width, src.height, x, y, false, false, k, spans);
+    if (spans && !spans->Describes(src)) spans = nullptr;
+    BlitWholeInside(dst, ClipBox{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}, src, spans, x, y, k);
+}
+
+void BlitWholeInside(Pixmap& dst, const ClipBox& box, const Pixmap& src, const PixmapSpans* spans, int x, int y,
+                     const Ink& k) {
+    if (!spans) {
+        BlitAt(dst, Box{box.x, box.y, box.x + box.w, box.y + box.h}, src, 0, 0, src.width, src.height, x, y, false,
+               false, k, nullptr);
+        return;
+    }
+    // The target pixels: the image's box inside the clip box.
+    const long long x0 = std::max(x, box.x), y0 = std::max(y, box.y);
+    const long long x1 = std::min((long long)x + src.width, (long long)box.x + box.w);
+    const long long y1 = std::min((long long)y + src.height, (long long)box.y + box.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (spans->empty && k.blend != Blend::Solid) return;
+    const int i0 = int(x0 - x), i1 = int(x1 - x), n = i1 - i0, rows = int(y1 - y0);
+    const int src_row = int(y0 - y);
+    const std::ptrdiff_t dst_stride = dst.width, src_stride = src.width;
+    Pixel* drow = dst.pixels.data() + std::ptrdiff_t(y0) * dst_stride + x0;
+    const Pixel* srow = src.pixels.data() + std::ptrdiff_t(src_row) * src_stride + i0;
+    if (spans->opaque && k.copies_opaque) {
+        CopyRows(drow, dst_stride, srow, src_stride, rows, n);
+        return;
+    }
+    if (k.blend == Blend::Solid) {
+        for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride) CompositeRow(drow, srow, n, 1, k);
+        return;
+    }
+    // Per row: skip the transparent ends, copy opaque rows.
+    const RowSpan* rs = spans->rows.data() + src_row;
+    for (int r = 0; r < rows; ++r, drow += dst_stride, srow += src_stride, ++rs) {
+        const int lo = std::max(rs->first, i0), hi = std::min(rs->end, i1);
+        if (lo >= hi) continue;
+        if (rs->opaque && k.copies_opaque)
+            CopyRow(drow + (lo - i0), srow + (lo - i0), hi - lo);
+        else
+            CompositeRow(drow + (lo - i0), srow + (lo - i0), hi - lo, 1, k);
+    }
 }
 
 void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
