@@ -923,7 +923,7 @@ void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, 
         m_in.tx > -1e9f && m_in.tx < 1e9f && m_in.ty > -1e9f && m_in.ty < 1e9f) {
         const int ix = int(m_in.tx), iy = int(m_in.ty);
         if (float(ix) == m_in.tx && float(iy) == m_in.ty) {
-            BlitAt(dst, box, src, 0, 0, src.width, src.height, ix, iy, false, false, k, spans);
+            BlitWholeInside(dst, ClipBox{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}, src, spans, ix, iy, k);
             return;
         }
     }
