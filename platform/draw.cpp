@@ -451,6 +451,25 @@ void DrawOval(float x, float y, float w, float h) {
     FillEllipse(Screen(), CurrentClip(), PlaceMap(x, y, st.handle_x, st.handle_y), w, h, CurrentPaint());
 }
 
+void DrawOvals(const OvalLayer* ovals, int count) {
+    if (!ovals || count <= 0) return;
+    constexpr int kBatch = 32;
+    EllipseLayer layers[kBatch];
+    const DrawState& st = State();
+    for (int done = 0; done < count; done += kBatch) {
+        const int n = std::min(kBatch, count - done);
+        for (int i = 0; i < n; ++i) {
+            const OvalLayer& o = ovals[done + i];
+            SetAlpha(o.alpha);
+            layers[i].m = PlaceMap(o.x, o.y, st.handle_x, st.handle_y);
+            layers[i].w = o.w;
+            layers[i].h = o.h;
+            layers[i].paint = CurrentPaint();
+        }
+        FillEllipses(Screen(), CurrentClip(), layers, n);
+    }
+}
+
 void DrawLine(float x0, float y0, float x1, float y1) {
     const DrawState& st = State();
     Affine m = PlaceMap(x0, y0, st.handle_x, st.handle_y);

@@ -50,6 +50,14 @@ void ResetDrawState();
 void Plot(float x, float y);
 void DrawRect(float x, float y, float w, float h);
 void DrawOval(float x, float y, float w, float h);
+// Ovals in the current colour and blend, each with its own alpha: the same
+// picture as SetAlpha and DrawOval for each in turn (the alpha is left as
+// the last one's), drawn in one pass over the screen's rows.
+struct OvalLayer {
+    float x = 0, y = 0, w = 0, h = 0;
+    float alpha = 1.0f;
+};
+void DrawOvals(const OvalLayer* ovals, int count);
 void DrawLine(float x0, float y0, float x1, float y1);
 // Filled polygon; xy holds x, y pairs relative to (x, y) - handle.
 void DrawPoly(const std::vector<float>& xy, float x = 0, float y = 0);

@@ -95,6 +95,14 @@ void FillPolygon(Pixmap& dst, const ClipBox& clip, const float* xy, int count, c
 void FillRect(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, float y1, const Paint& paint);
 // Filled ellipse inside the box, mapped through the affine (for rotated ovals).
 void FillEllipse(Pixmap& dst, const ClipBox& clip, const Affine& m, float w, float h, const Paint& paint);
+// Filled ellipses, each with its own map, size and paint, drawn in order:
+// the same pixels as FillEllipse on each in turn, in one pass over the rows.
+struct EllipseLayer {
+    Affine m;
+    float w = 0, h = 0;
+    Paint paint;
+};
+void FillEllipses(Pixmap& dst, const ClipBox& clip, const EllipseLayer* layers, int count);
 // A line of the given width (at least one pixel) from (x0, y0) to (x1, y1).
 void StrokeLine(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, float y1, float width,
                 const Paint& paint);

@@ -698,6 +698,68 @@ float Snap(float v) {
 
 bool IsUnit(float v) { return v == 1.0f || v == -1.0f; }
 
+// The rows of a filled ellipse: its box corner and size mapped by m, each
+// row's covered pixels found from the row's crossing with the ellipse.
+struct EllipseRows {
+    Affine inv;
+    double rx = 0, ry = 0;
+    int x_lo = 0, x_hi = 0;  // the clip box's columns
+    int y0 = 0, y1 = 0;      // the rows that may be covered
+
+    bool Prepare(const Box& box, const Affine& m_in, float w, float h) {
+        Affine m = m_in;
+        // A negative size spans the box the other way from its corner.
+        if (w < 0) {
+            m.tx += m.a * w;
+            m.ty += m.c * w;
+            w = -w;
+        }
+        if (h < 0) {
+            m.tx += m.b * h;
+            m.ty += m.d * h;
+            h = -h;
+        }
+        if (!(w > 0) || !(h > 0)) return false;
+        if (!m.Invert(inv)) return false;
+        rx = w * 0.5;
+        ry = h * 0.5;
+        // Bounds: the mapped box.
+        double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+        const double cxs[4] = {0, w, 0, w}, cys[4] = {0, 0, h, h};
+        for (int i = 0; i < 4; ++i) {
+            double X = m.a * cxs[i] + m.b * cys[i] + m.tx, Y = m.c * cxs[i] + m.d * cys[i] + m.ty;
+            minx = std::min(minx, X);
+            maxx = std::max(maxx, X);
+            miny = std::min(miny, Y);
+            maxy = std::max(maxy, Y);
+        }
+        if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return false;
+        y0 = FirstCentreAtOrAfter(miny, box.y0, box.y1);
+        y1 = FirstCentreAtOrAfter(maxy, box.y0, box.y1);
+        x_lo = box.x0;
+        x_hi = box.x1;
+        return true;
+    }
+
+    // The covered pixels [a, b) of row y (b <= a: none); false when the row
+    // misses the ellipse.
+    bool Span(int y, int& a, int& b) const {
+        const double yc = y + 0.5;
+        // Along the row, the normalised local point is q0 + x * dq.
+        const double qx0 = (inv.b * yc + inv.tx - rx) / rx, qdx = inv.a / rx;
+        const double qy0 = (inv.d * yc + inv.ty - ry) / ry, qdy = inv.c / ry;
+        const double A = qdx * qdx + qdy * qdy, B = 2 * (qx0 * qdx + qy0 * qdy), C = qx0 * qx0 + qy0 * qy0 - 1;
+        if (A <= 0) return false;
+        const double disc = B * B - 4 * A * C;
+        if (disc <= 0) return false;
+        const double sq = std::sqrt(disc);
+        const double xa = (-B - sq) / (2 * A), xb = (-B + sq) / (2 * A);
+        a = FirstCentreAtOrAfter(xa, x_lo, x_hi);
+        b = FirstCentreAtOrAfter(xb, x_lo, x_hi);
+        return true;
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -755,47 +817,92 @@ void FillEllipse(Pixmap& dst, const ClipBox& clip, const Affine& m_in, float w, 
     Box box = TargetBox(dst, clip);
     Ink k = MakeInk(paint);
     if (box.Empty() || !k.visible) return;
-    Affine m = m_in;
-    // A negative size spans the box the other way from its corner.
-    if (w < 0) {
-        m.tx += m.a * w;
-        m.ty += m.c * w;
-        w = -w;
+    EllipseRows e;
+    if (!e.Prepare(box, m_in, w, h)) return;
+    for (int y = e.y0; y < e.y1; ++y) {
+        int a, b;
+        if (e.Span(y, a, b)) FillSpan(dst.Row(y) + a, b - a, k);
     }
-    if (h < 0) {
-        m.tx += m.b * h;
-        m.ty += m.d * h;
-        h = -h;
+}
+
+void FillEllipses(Pixmap& dst, const ClipBox& clip, const EllipseLayer* layers, int count) {
+    if (!layers || count <= 0) return;
+    Box box = TargetBox(dst, clip);
+    if (box.Empty()) return;
+    constexpr int kMaxLayers = 32;
+    if (count > kMaxLayers) {
+        for (int i = 0; i < count; ++i) FillEllipse(dst, clip, layers[i].m, layers[i].w, layers[i].h, layers[i].paint);
+        return;
     }
-    if (!(w > 0) || !(h > 0)) return;
-    Affine inv;
-    if (!m.Invert(inv)) return;
-    const double rx = w * 0.5, ry = h * 0.5;
-    // Bounds: the mapped box.
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    const double cxs[4] = {0, w, 0, w}, cys[4] = {0, 0, h, h};
-    for (int i = 0; i < 4; ++i) {
-        double X = m.a * cxs[i] + m.b * cys[i] + m.tx, Y = m.c * cxs[i] + m.d * cys[i] + m.ty;
-        minx = std::min(minx, X);
-        maxx = std::max(maxx, X);
-        miny = std::min(miny, Y);
-        maxy = std::max(maxy, Y);
+    // The layers that draw anything, in drawing order.
+    EllipseRows rows[kMaxLayers];
+    Ink inks[kMaxLayers];
+    int n = 0, y0 = box.y1, y1 = box.y0;
+    for (int i = 0; i < count; ++i) {
+        inks[n] = MakeInk(layers[i].paint);
+        if (!inks[n].visible || !rows[n].Prepare(box, layers[i].m, layers[i].w, layers[i].h)) continue;
+        y0 = std::min(y0, rows[n].y0);
+        y1 = std::max(y1, rows[n].y1);
+        ++n;
     }
-    if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(miny) || !std::isfinite(maxy)) return;
-    int y0 = FirstCentreAtOrAfter(miny, box.y0, box.y1), y1 = FirstCentreAtOrAfter(maxy, box.y0, box.y1);
+    // Each blend changes a channel by itself, by the channel's own value:
+    // so a run of layers over a pixel is one table per channel, found by
+    // drawing the layers over a row whose pixels are (v, v, v, v) for v from
+    // 0 to 255. Tables are made for the sets of layers met, a few at most
+    // (nested ovals meet one set per ring).
+    constexpr int kTables = 16;
+    std::uint32_t table_sets[kTables];
+    Pixel tables[kTables][256];
+    int table_count = 0;
+    auto table_for = [&](std::uint32_t set) -> const Pixel* {
+        for (int t = 0; t < table_count; ++t)
+            if (table_sets[t] == set) return tables[t];
+        if (table_count == kTables) return nullptr;
+        Pixel* lut = tables[table_count];
+        for (std::uint32_t v = 0; v < 256; ++v) lut[v] = v * 0x01010101u;
+        for (int i = 0; i < n; ++i)
+            if (set & (1u << i)) FillSpan(lut, 256, inks[i]);
+        table_sets[table_count++] = set;
+        return lut;
+    };
+    int from[kMaxLayers], to[kMaxLayers];
+    int cuts[2 * kMaxLayers];
     for (int y = y0; y < y1; ++y) {
-        const double yc = y + 0.5;
-        // Along the row, the normalised local point is q0 + x * dq.
-        const double qx0 = (inv.b * yc + inv.tx - rx) / rx, qdx = inv.a / rx;
-        const double qy0 = (inv.d * yc + inv.ty - ry) / ry, qdy = inv.c / ry;
-        const double A = qdx * qdx + qdy * qdy, B = 2 * (qx0 * qdx + qy0 * qdy), C = qx0 * qx0 + qy0 * qy0 - 1;
-        if (A <= 0) continue;
-        const double disc = B * B - 4 * A * C;
-        if (disc <= 0) continue;
-        const double sq = std::sqrt(disc);
-        const double xa = (-B - sq) / (2 * A), xb = (-B + sq) / (2 * A);
-        int a = FirstCentreAtOrAfter(xa, box.x0, box.x1), b = FirstCentreAtOrAfter(xb, box.x0, box.x1);
-        FillSpan(dst.Row(y) + a, b - a, k);
+        int ncuts = 0;
+        std::uint32_t present = 0;
+        for (int i = 0; i < n; ++i) {
+            if (y < rows[i].y0 || y >= rows[i].y1 || !rows[i].Span(y, from[i], to[i]) || from[i] >= to[i]) continue;
+            present |= 1u << i;
+            cuts[ncuts++] = from[i];
+            cuts[ncuts++] = to[i];
+        }
+        if (!present) continue;
+        std::sort(cuts, cuts + ncuts);
+        Pixel* row = dst.Row(y);
+        for (int c = 0; c + 1 < ncuts; ++c) {
+            const int a = cuts[c], b = cuts[c + 1];
+            if (a >= b) continue;
+            std::uint32_t set = 0;
+            for (std::uint32_t bits = present; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits);
+                if (from[i] <= a && a < to[i]) set |= 1u << i;
+            }
+            if (!set) continue;
+            if ((set & (set - 1)) == 0) {
+                FillSpan(row + a, b - a, inks[__builtin_ctz(set)]);
+                continue;
+            }
+            const Pixel* lut = table_for(set);
+            if (!lut) {
+                for (std::uint32_t bits = set; bits; bits &= bits - 1) FillSpan(row + a, b - a, inks[__builtin_ctz(bits)]);
+                continue;
+            }
+            for (Pixel* d = row + a; d < row + b; ++d) {
+                const Pixel p = *d;
+                *d = (lut[p >> 24] & 0xFF000000u) | (lut[(p >> 16) & 255u] & 0x00FF0000u) |
+                     (lut[(p >> 8) & 255u] & 0x0000FF00u) | (lut[p & 255u] & 0x000000FFu);
+            }
+        }
     }
 }
 

@@ -115,7 +115,7 @@ int Shiny::Update(const plat::LinkPtr& link) {
         RemoveThrough(link);
         return 0;
     }
-    for (int i = 0; i <= 8; ++i) DrawFlash(float(i + 1) / 30.0f, 4 * i);
+    DrawGlow();
     plat::SetLineWidth(3);
     DrawLines(counter, 0);
     DrawLines((counter + 32) % 64, 1);
@@ -130,6 +130,20 @@ void Shiny::DrawFlash(float strength, int inset) {
     plat::SetAlpha(strength * pulse / 32.0f);
     const float r = float(64 - inset);
     plat::DrawOval(x - r, y - r, float(128 - 2 * inset), float(128 - 2 * inset));
+}
+
+void Shiny::DrawGlow() {
+    // Nine flashes, each smaller and stronger, in one pass (the same picture
+    // as DrawFlash for each in turn).
+    plat::OvalLayer flashes[9];
+    const float pulse = counter < 32 ? float(counter) : float(64 - counter);
+    for (int i = 0; i <= 8; ++i) {
+        const float strength = float(i + 1) / 30.0f;
+        const int inset = 4 * i;
+        const float r = float(64 - inset);
+        flashes[i] = {x - r, y - r, float(128 - 2 * inset), float(128 - 2 * inset), strength * pulse / 32.0f};
+    }
+    plat::DrawOvals(flashes, 9);
 }
 
 void Shiny::DrawLines(int p, int first) {

@@ -61,6 +61,8 @@ public:
     void DrawLines(int phase, int first);
     // A disc of radius 64 - inset, its alpha following the pulse.
     void DrawFlash(float strength, int inset);
+    // The nine flashes of the halo, strength (i + 1) / 30 at inset 4 i.
+    void DrawGlow();
     static int Destroy();
 };
 

@@ -271,4 +271,60 @@ TEST_F(CanvasWaitingClear, TiledPicturesHideWhatTheyCover) {
     EXPECT_EQ(FirstDifference(plat::Screen(), want), -1);
 }
 
+// Stacked ovals against one oval after another: nested like the power
+// item's halo, overlapping apart, rotated, partly off the screen, with
+// blends that add, multiply and copy, and invisible ones among them.
+TEST(CanvasOvalStack, DrawsWhatOneOvalAfterAnotherDraws) {
+    kwtest::ScratchScreen screen(kW, kH);
+    const Pixmap start = Noise(kW, kH, 31, false);
+    struct Case {
+        const char* name;
+        std::vector<plat::OvalLayer> ovals;
+        Blend blend;
+        int r, g, b;
+        float rotation;
+    };
+    std::vector<plat::OvalLayer> nested;
+    for (int i = 0; i <= 8; ++i)
+        nested.push_back({24.0f - (20 - 2 * i), 20.0f - (20 - 2 * i), float(40 - 4 * i), float(40 - 4 * i),
+                          (i + 1) / 30.0f * 0.8f});
+    const Case cases[] = {
+        {"nested", nested, Blend::Alpha, 255, 255, 255, 0},
+        {"nested tinted", nested, Blend::Alpha, 250, 120, 10, 0},
+        {"apart and crossing",
+         {{-6, -4, 30, 20, 0.4f}, {20, 10, 30, 34, 0.7f}, {10, 5, 12, 40, 1.0f}, {0, 0, 0, 10, 0.5f}},
+         Blend::Alpha,
+         90,
+         200,
+         255,
+         0},
+        {"light", {{2, 2, 40, 30, 0.5f}, {8, 6, 20, 20, 0.9f}, {30, 20, 30, 30, 0.3f}}, Blend::Light, 255, 128, 60, 0},
+        {"shade", {{2, 2, 40, 30, 1.0f}, {8, 6, 20, 20, 0.6f}}, Blend::Shade, 128, 200, 90, 0},
+        {"solid and mask", {{2, 2, 40, 30, 0.2f}, {8, 6, 20, 20, 0.9f}, {12, 9, 9, 9, 0.3f}}, Blend::Mask, 10, 20, 30, 0},
+        {"invisible among them", {{2, 2, 40, 30, 0.0f}, {8, 6, 20, 20, 0.5f}, {-1e9f, 0, 5, 5, 1.0f}}, Blend::Alpha,
+         255, 255, 255, 0},
+        {"rotated", nested, Blend::Alpha, 255, 255, 0, 33},
+    };
+    for (const Case& c : cases) {
+        auto prepare = [&] {
+            plat::ResetDrawState();
+            plat::Screen() = start;
+            plat::SetBlend(c.blend);
+            plat::SetColor(c.r, c.g, c.b);
+            plat::SetRotation(c.rotation);
+        };
+        prepare();
+        for (const plat::OvalLayer& o : c.ovals) {
+            plat::SetAlpha(o.alpha);
+            plat::DrawOval(o.x, o.y, o.w, o.h);
+        }
+        const Pixmap want = plat::Screen();
+        prepare();
+        plat::DrawOvals(c.ovals.data(), int(c.ovals.size()));
+        EXPECT_EQ(FirstDifference(plat::Screen(), want), -1) << c.name;
+        EXPECT_EQ(plat::GetAlpha(), c.ovals.back().alpha) << c.name;
+    }
+    plat::ResetDrawState();
+}
+
 }  // namespace

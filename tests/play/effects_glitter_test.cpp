@@ -196,6 +196,46 @@ TEST_F(Glitter, TheHalosDiscsFollowATriangularPulse) {
     }
 }
 
+TEST_F(Glitter, TheHalosOnePassGlowIsTheNineFlashesPixelForPixel) {
+    // Over a coloured, patterned screen, in every pulse step, tinted and
+    // not, and cut by the screen's edge.
+    kw::Shiny::Create(320, 240);
+    auto s = Last<kw::Shiny>();
+    auto paint_under = [] {
+        plat::SetAlpha(1);
+        for (int y = 0; y < 480; y += 20)
+            for (int x = 0; x < 640; x += 20) {
+                plat::SetColor((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256);
+                plat::DrawRect(float(x), float(y), 20, 20);
+            }
+    };
+    struct Place {
+        float x, y;
+        int r, g, b;
+    };
+    for (const Place& at : {Place{320, 240, 255, 255, 255}, Place{20, 470, 255, 255, 255}, Place{300, 200, 255, 64, 0}}) {
+        s->x = at.x;
+        s->y = at.y;
+        for (int counter = 0; counter < 64; ++counter) {
+            s->counter = counter;
+            kwtest::ClearScreen();
+            paint_under();
+            plat::SetColor(at.r, at.g, at.b);
+            for (int i = 0; i <= 8; ++i) s->DrawFlash(float(i + 1) / 30.0f, 4 * i);
+            const float alpha_after = plat::GetAlpha();
+            const plat::PixelBuffer want = plat::Screen().pixels;
+            kwtest::ClearScreen();
+            paint_under();
+            plat::SetColor(at.r, at.g, at.b);
+            s->DrawGlow();
+            EXPECT_EQ(plat::GetAlpha(), alpha_after) << "counter " << counter;
+            ASSERT_TRUE(plat::Screen().pixels == want) << "counter " << counter << " at " << at.x << "," << at.y;
+        }
+    }
+    plat::SetColor(255, 255, 255);
+    plat::SetAlpha(1);
+}
+
 TEST_F(Glitter, TheHalosRaysAreInvisibleForTheLastEightPhases) {
     kw::Shiny::Create(320, 240);
     auto s = Last<kw::Shiny>();
