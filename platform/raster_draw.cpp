@@ -760,6 +760,58 @@ struct EllipseRows {
     }
 };
 
+constexpr int kMaxStackLayers = 32;
+
+// Where an oval of a stack is: its map and size.
+struct EllipseGeometry {
+    Affine m;
+    float w = 0, h = 0;
+    bool operator==(const EllipseGeometry& o) const {
+        return m.a == o.m.a && m.b == o.m.b && m.c == o.m.c && m.d == o.m.d && m.tx == o.m.tx && m.ty == o.m.ty &&
+               w == o.w && h == o.h;
+    }
+};
+
+// The spans of every row of a stack of ovals, kept for the next time the
+// same ovals are stacked in the same box.
+struct StackSpans {
+    static constexpr int kLayers = 16, kRows = 256;
+    bool valid = false;
+    int n = 0, y0 = 0, y1 = 0;
+    Box box;
+    EllipseGeometry geometry[kLayers];
+    std::int16_t from[kRows][kLayers], to[kRows][kLayers];
+};
+
+const StackSpans* CachedStackSpans(const Box& box, const EllipseGeometry* geometry, const EllipseRows* rows, int n,
+                                   int y0, int y1) {
+    static StackSpans cache[2];
+    static int next = 0;
+    if (n > StackSpans::kLayers || y1 - y0 > StackSpans::kRows || box.x1 > 32767 || box.x0 < -32768) return nullptr;
+    for (const StackSpans& c : cache) {
+        if (!c.valid || c.n != n || c.y0 != y0 || c.y1 != y1 || c.box.x0 != box.x0 || c.box.x1 != box.x1 ||
+            c.box.y0 != box.y0 || c.box.y1 != box.y1)
+            continue;
+        if (std::equal(geometry, geometry + n, c.geometry)) return &c;
+    }
+    StackSpans& c = cache[next];
+    next = 1 - next;
+    c.valid = true;
+    c.n = n;
+    c.y0 = y0;
+    c.y1 = y1;
+    c.box = box;
+    std::copy(geometry, geometry + n, c.geometry);
+    for (int y = y0; y < y1; ++y)
+        for (int i = 0; i < n; ++i) {
+            int from = 0, to = 0;
+            if (y < rows[i].y0 || y >= rows[i].y1 || !rows[i].Span(y, from, to) || from >= to) from = to = 0;
+            c.from[y - y0][i] = std::int16_t(from);
+            c.to[y - y0][i] = std::int16_t(to);
+        }
+    return &c;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -829,78 +881,122 @@ void FillEllipses(Pixmap& dst, const ClipBox& clip, const EllipseLayer* layers, 
     if (!layers || count <= 0) return;
     Box box = TargetBox(dst, clip);
     if (box.Empty()) return;
-    constexpr int kMaxLayers = 32;
-    if (count > kMaxLayers) {
+    if (count > kMaxStackLayers) {
         for (int i = 0; i < count; ++i) FillEllipse(dst, clip, layers[i].m, layers[i].w, layers[i].h, layers[i].paint);
         return;
     }
     // The layers that draw anything, in drawing order.
-    EllipseRows rows[kMaxLayers];
-    Ink inks[kMaxLayers];
+    EllipseRows rows[kMaxStackLayers];
+    Ink inks[kMaxStackLayers];
+    EllipseGeometry geometry[kMaxStackLayers];
     int n = 0, y0 = box.y1, y1 = box.y0;
     for (int i = 0; i < count; ++i) {
         inks[n] = MakeInk(layers[i].paint);
         if (!inks[n].visible || !rows[n].Prepare(box, layers[i].m, layers[i].w, layers[i].h)) continue;
+        geometry[n] = EllipseGeometry{layers[i].m, layers[i].w, layers[i].h};
         y0 = std::min(y0, rows[n].y0);
         y1 = std::max(y1, rows[n].y1);
         ++n;
     }
-    // Each blend changes a channel by itself, by the channel's own value:
-    // so a run of layers over a pixel is one table per channel, found by
-    // drawing the layers over a row whose pixels are (v, v, v, v) for v from
-    // 0 to 255. Tables are made for the sets of layers met, a few at most
-    // (nested ovals meet one set per ring).
-    constexpr int kTables = 16;
-    std::uint32_t table_sets[kTables];
-    Pixel tables[kTables][256];
-    int table_count = 0;
-    auto table_for = [&](std::uint32_t set) -> const Pixel* {
-        for (int t = 0; t < table_count; ++t)
-            if (table_sets[t] == set) return tables[t];
-        if (table_count == kTables) return nullptr;
-        Pixel* lut = tables[table_count];
-        for (std::uint32_t v = 0; v < 256; ++v) lut[v] = v * 0x01010101u;
-        for (int i = 0; i < n; ++i)
-            if (set & (1u << i)) FillSpan(lut, 256, inks[i]);
-        table_sets[table_count++] = set;
-        return lut;
+    if (n == 0) return;
+    // The rows' spans, from the cache when the same ovals were stacked in the
+    // same box before (a glow stays in place from frame to frame).
+    const StackSpans* cached = CachedStackSpans(box, geometry, rows, n, y0, y1);
+    // Each blend changes a channel by itself, by the channel's own value, so
+    // a run of layers over a pixel is one table per channel: the layers drawn
+    // over a row whose pixels are (v, v, v, v) for v from 0 to 255. A set's
+    // table is its set without its last layer's, with that layer drawn over it.
+    // Each set's table is kept whole (to build the next one from) and split
+    // into one table per channel, already shifted into place.
+    constexpr int kTables = 10;
+    struct Table {
+        std::uint32_t set;
+        Pixel whole[256];
+        Pixel channel[4][256];  // a, r, g, b
     };
-    int from[kMaxLayers], to[kMaxLayers];
-    int cuts[2 * kMaxLayers];
-    for (int y = y0; y < y1; ++y) {
-        int ncuts = 0;
-        std::uint32_t present = 0;
-        for (int i = 0; i < n; ++i) {
-            if (y < rows[i].y0 || y >= rows[i].y1 || !rows[i].Span(y, from[i], to[i]) || from[i] >= to[i]) continue;
-            present |= 1u << i;
-            cuts[ncuts++] = from[i];
-            cuts[ncuts++] = to[i];
+    Table tables[kTables];
+    int table_count = 0, last_table = 0;
+    auto find_table = [&](std::uint32_t set) -> int {
+        if (last_table < table_count && tables[last_table].set == set) return last_table;
+        for (int t = 0; t < table_count; ++t)
+            if (tables[t].set == set) return last_table = t;
+        return -1;
+    };
+    auto table_for = [&](std::uint32_t set) -> const Table* {
+        if (int t = find_table(set); t >= 0) return &tables[t];
+        if (table_count == kTables) return nullptr;
+        const int last = 31 - __builtin_clz(set);
+        const std::uint32_t rest = set & ~(1u << last);
+        Table& table = tables[table_count];
+        if (int t = find_table(rest); t >= 0) {
+            std::copy(tables[t].whole, tables[t].whole + 256, table.whole);
+            FillSpan(table.whole, 256, inks[last]);
+        } else {
+            for (std::uint32_t v = 0; v < 256; ++v) table.whole[v] = v * 0x01010101u;
+            for (std::uint32_t bits = set; bits; bits &= bits - 1) FillSpan(table.whole, 256, inks[__builtin_ctz(bits)]);
         }
-        if (!present) continue;
-        std::sort(cuts, cuts + ncuts);
-        Pixel* row = dst.Row(y);
-        for (int c = 0; c + 1 < ncuts; ++c) {
-            const int a = cuts[c], b = cuts[c + 1];
-            if (a >= b) continue;
-            std::uint32_t set = 0;
-            for (std::uint32_t bits = present; bits; bits &= bits - 1) {
-                const int i = __builtin_ctz(bits);
-                if (from[i] <= a && a < to[i]) set |= 1u << i;
+        for (int v = 0; v < 256; ++v) {
+            table.channel[0][v] = table.whole[v] & 0xFF000000u;
+            table.channel[1][v] = table.whole[v] & 0x00FF0000u;
+            table.channel[2][v] = table.whole[v] & 0x0000FF00u;
+            table.channel[3][v] = table.whole[v] & 0x000000FFu;
+        }
+        table.set = set;
+        last_table = table_count++;
+        return &table;
+    };
+    // Per row: where each layer starts and ends, swept from left to right.
+    struct Edge {
+        int x;
+        int layer;
+    };
+    Edge edges[2 * kMaxStackLayers];
+    int ends[2 * kMaxStackLayers];
+    for (int y = y0; y < y1; ++y) {
+        int ne = 0, nends = 0;
+        // Starts in drawing order, ends the other way round: nested layers
+        // come out already sorted.
+        for (int i = 0; i < n; ++i) {
+            int from, to;
+            if (cached) {
+                from = cached->from[y - y0][i];
+                to = cached->to[y - y0][i];
+            } else if (y < rows[i].y0 || y >= rows[i].y1 || !rows[i].Span(y, from, to)) {
+                continue;
             }
-            if (!set) continue;
+            if (from >= to) continue;
+            edges[ne++] = Edge{from, i};
+            ends[nends++] = to;
+            ends[nends++] = i;
+        }
+        if (!ne) continue;
+        for (int e = nends - 2; e >= 0; e -= 2) edges[ne++] = Edge{ends[e], ends[e + 1]};
+        for (int e = 1; e < ne; ++e) {
+            const Edge v = edges[e];
+            int f = e - 1;
+            while (f >= 0 && edges[f].x > v.x) {
+                edges[f + 1] = edges[f];
+                --f;
+            }
+            edges[f + 1] = v;
+        }
+        Pixel* row = dst.Row(y);
+        std::uint32_t set = 0;
+        for (int e = 0; e < ne;) {
+            const int a = edges[e].x;
+            while (e < ne && edges[e].x == a) set ^= 1u << edges[e++].layer;
+            if (e == ne || !set) continue;
+            const int b = edges[e].x;
             if ((set & (set - 1)) == 0) {
                 FillSpan(row + a, b - a, inks[__builtin_ctz(set)]);
-                continue;
-            }
-            const Pixel* lut = table_for(set);
-            if (!lut) {
+            } else if (const Table* t = table_for(set)) {
+                const Pixel *ta = t->channel[0], *tr = t->channel[1], *tg = t->channel[2], *tb = t->channel[3];
+                for (Pixel* d = row + a; d < row + b; ++d) {
+                    const Pixel p = *d;
+                    *d = ta[p >> 24] | tr[(p >> 16) & 255u] | tg[(p >> 8) & 255u] | tb[p & 255u];
+                }
+            } else {
                 for (std::uint32_t bits = set; bits; bits &= bits - 1) FillSpan(row + a, b - a, inks[__builtin_ctz(bits)]);
-                continue;
-            }
-            for (Pixel* d = row + a; d < row + b; ++d) {
-                const Pixel p = *d;
-                *d = (lut[p >> 24] & 0xFF000000u) | (lut[(p >> 16) & 255u] & 0x00FF0000u) |
-                     (lut[(p >> 8) & 255u] & 0x0000FF00u) | (lut[p & 255u] & 0x000000FFu);
             }
         }
     }

@@ -309,6 +309,39 @@ void BM_SDL_Scaled2x64(benchmark::State& st) {
 }
 
 // ---------------------------------------------------------------------------
+// The power item's halo: nine nested ovals of rising alpha, one after
+// another or stacked in one pass (the same picture).
+
+void HaloOvals(plat::OvalLayer* ovals, int step) {
+    const float pulse = float(step);
+    for (int i = 0; i <= 8; ++i) {
+        const float r = float(64 - 4 * i);
+        ovals[i] = {320 - r, 240 - r, 2 * r, 2 * r, float(i + 1) / 30.0f * pulse / 32.0f};
+    }
+}
+
+void BM_Canvas_Halo(benchmark::State& st) {
+    const bool stacked = st.range(0) != 0;
+    PrepareCanvas();
+    plat::OvalLayer ovals[9];
+    int step = 0;
+    for (auto _ : st) {
+        HaloOvals(ovals, 1 + step++ % 32);
+        if (stacked) {
+            plat::DrawOvals(ovals, 9);
+        } else {
+            for (const plat::OvalLayer& o : ovals) {
+                plat::SetAlpha(o.alpha);
+                plat::DrawOval(o.x, o.y, o.w, o.h);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    st.SetLabel(stacked ? "stacked" : "one by one");
+    st.SetItemsProcessed(st.iterations() * 128 * 128);
+}
+
+// ---------------------------------------------------------------------------
 // Fills
 
 void BM_Canvas_FillRect(benchmark::State& st) {
@@ -393,6 +426,7 @@ BENCHMARK(BM_Canvas_Rotated64)->Arg(90)->Arg(30);
 BENCHMARK(BM_SDL_Rotated64)->Arg(90)->Arg(30);
 BENCHMARK(BM_Canvas_Scaled2x64)->Arg(0)->Arg(1);
 BENCHMARK(BM_SDL_Scaled2x64);
+BENCHMARK(BM_Canvas_Halo)->Arg(0)->Arg(1);
 BENCHMARK(BM_Canvas_FillRect)->Args({640, 480, 0})->Args({640, 480, 1})->Args({16, 16, 0});
 BENCHMARK(BM_SDL_FillRect)->Args({640, 480})->Args({16, 16});
 BENCHMARK(BM_Canvas_LevelScreen)->Unit(benchmark::kMicrosecond);
