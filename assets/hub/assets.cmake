@@ -44,14 +44,22 @@ foreach(_w RANGE 1 15)
 endforeach()
 
 # Not part of the game: `ninja kipwren_hub_look` makes the contact sheets of
-# the planets and the world icons in build/look/.
+# the planets and the world icons, and a strip of the hub turning in the
+# running game, in build/look/.
 set(_kw_hub_look ${CMAKE_BINARY_DIR}/look)
 file(MAKE_DIRECTORY ${_kw_hub_look})
+set(_kw_hub_shots "")
+foreach(_k RANGE 0 11)
+  math(EXPR _f "144 + 4 * ${_k}")
+  list(APPEND _kw_hub_shots --shot ${_f}:${_kw_hub_look}/hubturn_${_k}.png)
+endforeach()
 add_custom_target(kipwren_hub_look
+  COMMAND $<TARGET_FILE:kipwren-run> --null --frame 9 --input ${KW_FAMILY_DIR}/look/turn.txt --frames 200 ${_kw_hub_shots}
+  COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/strip.scn ${_kw_hub_look}/hub_turning.png -I ${_kw_hub_look}
   COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/planets.scn ${_kw_hub_look}/planets.png -I ${KW_ASSET_DIR}
   COMMAND ${_kw_art} sheet ${_kw_hub_look}/sheet_planets.png --scale 2 ${_kw_hub_look}/planets.png:500x400
   COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/look/icons.scn ${_kw_hub_look}/worldicons.png -I ${KW_ASSET_DIR}
   COMMAND ${_kw_art} sheet ${_kw_hub_look}/sheet_worldicons.png --scale 2 ${_kw_hub_look}/worldicons.png:440x220
-  DEPENDS kipwren_assets
-  COMMENT "Making the sheets of the hub's planets and world icons in ${_kw_hub_look}"
+  DEPENDS kipwren_assets kipwren-run
+  COMMENT "Making the sheets of the hub's planets and world icons and a strip of the turning hub in ${_kw_hub_look}"
   VERBATIM)
