@@ -41,7 +41,7 @@ void GameMain() {
     plat::InitBackend();
     InitOptionsUnit();
     InitControlsUnit();
-    InitSoundUnit();
+    StartSoundUnit();
     InitPowerUnit();
     InstallGameHooks();
     plat::AddFlipHook(0, AppHook);

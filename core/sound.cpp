@@ -1,10 +1,15 @@
 #include "core/sound.h"
 #include "core/core_state.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "core/progress.h"
+#include "platform/display.h"
 #include "platform/system.h"
 
 namespace kw {
@@ -18,24 +23,103 @@ namespace {
 
 bool IsLoopingEffect(int n) { return n == 18 || n == 29 || n == 39 || n == 52; }
 
+std::string EffectFile(int n) { return "kwsound" + std::to_string(n) + ".ogg"; }
+
+// The effects decoded on a worker while start-up goes on. The worker only
+// fills `sounds`; the effects' objects in sound_list get them when the
+// worker is done (Finish), before any effect can play.
+class EffectLoader {
+public:
+    ~EffectLoader() { Abandon(); }
+
+    void Start() {
+        Abandon();
+        sounds_.fill(nullptr);
+        cancel_ = false;
+        worker_ = std::thread([this] {
+            for (int n = 1; n <= SoundFX::TOTALSOUNDS && !cancel_; ++n)
+                sounds_[std::size_t(n - 1)] =
+                    plat::LoadSound("incbin::" + EffectFile(n), IsLoopingEffect(n) ? plat::SOUND_LOOP : 0);
+        });
+    }
+
+    bool Running() const { return worker_.joinable(); }
+
+    // Waits for the worker and hands the effects to their objects; a missing
+    // or damaged effect is the runtime error naming its file.
+    void Finish() {
+        if (!worker_.joinable()) return;
+        worker_.join();
+        int n = 0;
+        sound_list.Each<SoundFX>([&](SoundFX& fx, const plat::LinkPtr&) {
+            if (n < SoundFX::TOTALSOUNDS) fx.soundContainer = std::move(sounds_[std::size_t(n)]);
+            ++n;
+        });
+        for (n = 1; n <= SoundFX::TOTALSOUNDS; ++n) {
+            plat::ObjectPtr o = sound_list.ValueAtIndex(n - 1);
+            auto* fx = dynamic_cast<SoundFX*>(o.get());
+            if (!fx || !fx->soundContainer)
+                plat::RuntimeError("The built-in sound effect \"" + EffectFile(n) + "\" is missing or damaged.");
+        }
+    }
+
+    // Stops the worker after the effect it is on, keeping nothing.
+    void Abandon() {
+        if (!worker_.joinable()) return;
+        cancel_ = true;
+        worker_.join();
+        sounds_.fill(nullptr);
+    }
+
+private:
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    std::array<plat::Sound, SoundFX::TOTALSOUNDS> sounds_;
+};
+
+EffectLoader& Loader() {
+    static EffectLoader loader;
+    return loader;
+}
+
 SoundFX* Effect(int n) {
     if (n < 1 || n > SoundFX::TOTALSOUNDS) return nullptr;
+    FinishLoadingSoundEffects();
     plat::ObjectPtr o = sound_list.ValueAtIndex(n - 1);
     return dynamic_cast<SoundFX*>(o.get());  // the list keeps the object alive
+}
+
+// Makes the effects' objects, each with its channel, without their sounds.
+void MakeEffectObjects() {
+    for (int n = 1; n <= SoundFX::TOTALSOUNDS; ++n) {
+        auto fx = std::make_shared<SoundFX>();
+        fx->channel = plat::AllocChannel();
+        sound_list.AddLast(fx);
+    }
 }
 
 }  // namespace
 
 void SoundFX::Setup() {
+    Loader().Abandon();
     for (int n = 1; n <= TOTALSOUNDS; ++n) {
         auto fx = std::make_shared<SoundFX>();
-        const std::string file = "kwsound" + std::to_string(n) + ".ogg";
+        const std::string file = EffectFile(n);
         fx->soundContainer = plat::LoadSound("incbin::" + file, IsLoopingEffect(n) ? plat::SOUND_LOOP : 0);
         if (!fx->soundContainer)
             plat::RuntimeError("The built-in sound effect \"" + file + "\" is missing or damaged.");
         fx->channel = plat::AllocChannel();
         sound_list.AddLast(fx);
     }
+}
+
+void SoundFX::StartLoading() {
+    MakeEffectObjects();
+    Loader().Start();
+}
+
+void FinishLoadingSoundEffects() {
+    if (Loader().Running()) Loader().Finish();
 }
 
 void SoundFX::Cue(int n) {
@@ -63,13 +147,28 @@ void InitAudioDriver() {
 }
 
 void InitSoundUnit() {
+    Loader().Abandon();
     InitAudioDriver();
     music = std::make_unique<BGM>();
     sound_list.Clear();
     SoundFX::Setup();
 }
 
+void StartSoundUnit() {
+    Loader().Abandon();
+    InitAudioDriver();
+    music = std::make_unique<BGM>();
+    sound_list.Clear();
+    SoundFX::StartLoading();
+    // At the latest the second presented picture waits for the effects, so
+    // that a damaged one stops the game as it starts, as it always did.
+    plat::AddFlipHook(1000, [flips = 0]() mutable {
+        if (++flips == 2) FinishLoadingSoundEffects();
+    });
+}
+
 void ResetSoundState() {
+    Loader().Abandon();
     music = std::make_unique<BGM>();
     sound_list.Clear();
 }

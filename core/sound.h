@@ -35,6 +35,9 @@ public:
     // each with a channel of its own, into sound_list. A missing or damaged
     // effect is a runtime error naming the file.
     static void Setup();
+    // The same objects and channels at once, the sounds decoded on a worker
+    // (see StartSoundUnit).
+    static void StartLoading();
     // Prepares effect n paused on its channel.
     static void Cue(int n);
     // Plays effect n from its beginning, cutting its own earlier playing.
@@ -55,6 +58,15 @@ void InitAudioDriver();
 // Start-up of the sound unit: audio driver, the music player (its channel is
 // reserved before the effects'), the empty sound_list, then SoundFX::Setup.
 void InitSoundUnit();
+// The same start-up with the effects decoded on a worker while start-up goes
+// on (the game's own start: its first picture does not wait for them). They
+// are all there before any effect is cued, played or stopped, and at the
+// latest when the second picture is presented; a missing or damaged effect
+// is then the same runtime error.
+void StartSoundUnit();
+// Waits for the effects that StartSoundUnit set decoding (nothing when none
+// are on their way); a missing or damaged one is the runtime error.
+void FinishLoadingSoundEffects();
 
 class BGM {
 public:

@@ -2,6 +2,8 @@
 // numbers the game plays them by.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/startup.h"
@@ -9,6 +11,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
+#include "platform/display.h"
 #include "platform/system.h"
 #include "tests/platform/audio_ogg_fixture.h"
 
@@ -130,6 +133,82 @@ TEST(SoundEffectsSetup, AMissingOrDamagedEffectIsARuntimeErrorNamingIt) {
         {
             plat::ClearAssetRegistry();
             std::exit(plat::RunProgram([] { kw::InitSoundUnit(); }));
+        },
+        ::testing::ExitedWithCode(255), "kwsound1\\.ogg");
+}
+
+// The game's own start: the effects decode on a worker while start-up goes on.
+class SoundEffectsOnAWorker : public ::testing::Test {
+protected:
+    void SetUp() override { plat::RegisterBuiltInAssets(); }
+    void TearDown() override {
+        kw::ResetGameState();
+        plat::ClearFlipHooks();
+    }
+};
+
+TEST_F(SoundEffectsOnAWorker, EveryEffectIsThereBeforeAnyPlays) {
+    kw::StartSoundUnit();
+    ASSERT_EQ(kw::sound_list.Count(), kw::SoundFX::TOTALSOUNDS) << "the objects and channels at once";
+    // The first effect played waits for the worker: it plays.
+    kw::SoundFX::Play(kw::SFX_COIN);
+    auto fx = [](int n) { return dynamic_cast<kw::SoundFX*>(kw::sound_list.ValueAtIndex(n - 1).get()); };
+    EXPECT_TRUE(plat::ChannelPlaying(fx(kw::SFX_COIN)->channel));
+    for (int n = 1; n <= kw::SoundFX::TOTALSOUNDS; ++n) {
+        ASSERT_NE(fx(n)->soundContainer, nullptr) << n;
+        ASSERT_NE(fx(n)->channel, nullptr) << n;
+        EXPECT_NE(fx(n)->channel, kw::music->musicChannel);
+    }
+    // Cued and stopped effects wait the same way.
+    kw::StartSoundUnit();
+    kw::SoundFX::Cue(kw::SFX_JUMP);
+    EXPECT_TRUE(ai::ChannelPaused(fx(kw::SFX_JUMP)->channel));
+    EXPECT_NE(fx(kw::SFX_JUMP)->soundContainer, nullptr);
+}
+
+TEST_F(SoundEffectsOnAWorker, AStartAgainOrAResetLeavesNoWorkerBehind) {
+    // Started and dropped at once, many times: nothing is left running or
+    // half handed over.
+    for (int i = 0; i < 5; ++i) {
+        kw::StartSoundUnit();
+        if (i % 2) kw::ResetGameState();
+    }
+    kw::InitSoundUnit();
+    ASSERT_EQ(kw::sound_list.Count(), kw::SoundFX::TOTALSOUNDS);
+    kw::FinishLoadingSoundEffects();  // nothing on its way: returns at once
+    for (int n = 1; n <= kw::SoundFX::TOTALSOUNDS; ++n)
+        EXPECT_NE(dynamic_cast<kw::SoundFX*>(kw::sound_list.ValueAtIndex(n - 1).get())->soundContainer, nullptr);
+}
+
+TEST(SoundEffectsOnAWorkerSetup, ADamagedEffectStopsTheGameByItsSecondPicture) {
+    // The first picture is presented; by the second one the error names the file.
+    EXPECT_EXIT(
+        {
+            plat::ClearAssetRegistry();
+            static const std::vector<unsigned char> good = kwtest::MakeOgg(2000);
+            static std::vector<unsigned char> bad = good;
+            for (std::size_t i = bad.size() / 2; i < bad.size() / 2 + 64; ++i) bad[i] ^= 0xA5;
+            for (int n = 1; n <= 54; ++n) {
+                const std::string name = "kwsound" + std::to_string(n) + ".ogg";
+                plat::RegisterAsset(name, n == 31 ? bad.data() : good.data(), good.size());
+            }
+            std::exit(plat::RunProgram([] {
+                kw::StartSoundUnit();
+                plat::Flip();
+                std::fprintf(stderr, "first picture presented\n");
+                plat::Flip();
+                std::fprintf(stderr, "second picture presented\n");
+            }));
+        },
+        ::testing::ExitedWithCode(255), "first picture presented\n.*kwsound31\\.ogg");
+    // An effect played before then fails the same way.
+    EXPECT_EXIT(
+        {
+            plat::ClearAssetRegistry();
+            std::exit(plat::RunProgram([] {
+                kw::StartSoundUnit();
+                kw::SoundFX::Play(kw::SFX_COIN);
+            }));
         },
         ::testing::ExitedWithCode(255), "kwsound1\\.ogg");
 }
