@@ -193,8 +193,6 @@ PendingClear g_pending;
 
 inline PendingClear& Pending() { return g_pending; }
 
-void FillPixels(Pixel* d, int n, Pixel v) { std::fill(d, d + n, v); }
-
 // Ends the wait of the rows [ya, yb): each waiting row among them gets the
 // clear colour in its columns outside [xa, xb) (all of them when xa >= xb).
 void EndWait(int ya, int yb, int xa, int xb) {

@@ -73,6 +73,9 @@ void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const Pixmap
 void BlitWholeInside(Pixmap& dst, const ClipBox& box, const Pixmap& src, const PixmapSpans* spans, int x, int y,
                      const Ink& ink);
 
+// n pixels set to v (nothing when n <= 0).
+void FillPixels(Pixel* d, int n, Pixel v);
+
 // DrawPixmapSpans with a ready ink.
 void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
                    const Affine& m, const Ink& ink, bool filtered, const PixmapSpans* spans);

@@ -1065,6 +1065,10 @@ void StrokeLine(Pixmap& dst, const ClipBox& clip, float x0, float y0, float x1, 
 
 Ink MakeInk(const Paint& p) { return MakeInkImpl(p); }
 
+void FillPixels(Pixel* d, int n, Pixel v) {
+    if (n > 0) FillRow(d, n, v);
+}
+
 void BlitWhole(Pixmap& dst, const ClipBox& clip, const Pixmap& src, const PixmapSpans* spans, int x, int y,
                const Ink& k) {
     if (!k.visible || &src == &dst) return;
