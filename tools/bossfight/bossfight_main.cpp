@@ -34,6 +34,7 @@
 #include "core/sound.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/internal.h"
 #include "platform/system.h"
 #include "play/hero.h"
 #include "play/levelgrid.h"
@@ -414,6 +415,10 @@ int Run(int argc, char** argv) {
     plat::SelectBackend(plat::BackendKind::Null, null_options);
     kw::seed_override_set = true;
     kw::seed_override = o.seed;
+    // The game's clock (the controllers' timing) runs by frames, 1/60 s a
+    // frame, not by the wall: a run is the same however long its ways take
+    // to find.
+    plat::internal::UseVirtualClock(true);
 
     Player player(o);
     std::vector<double> fight_costs, busy_costs;
@@ -436,7 +441,10 @@ int Run(int argc, char** argv) {
         kw::frame_number = kw::FRAME_PLAY_LEVEL;
         if (o.no_music) kw::music.reset();
         long presented = 0;
-        plat::AddFlipHook(100, [&player, presented]() mutable { player.Frame(++presented); });
+        plat::AddFlipHook(100, [&player, presented]() mutable {
+            plat::internal::AdvanceVirtualClock(presented % 3 == 2 ? 17 : 16);
+            player.Frame(++presented);
+        });
     });
     const int status = plat::RunProgram(kw::ProgramEntry);
     if (o.bench) {
