@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "core/effects.h"
 #include "play/levelgrid.h"
+#include "screens/screens_state.h"
 
 namespace kw {
 
@@ -31,6 +32,7 @@ void ResetGameState() {
     ResetPlayState();
     ResetClassicState();
     ResetBossState();
+    ResetScreensState();
     ResetDispatcherState();
     InstallGameHooks();
 }
