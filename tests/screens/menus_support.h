@@ -47,7 +47,7 @@ protected:
                 out.push_back(shown.empty() ? 0 : shown[std::size_t(j) * std::size_t(width) + std::size_t(i)]);
         return out;
     }
-    std::vector<plat::Pixel> shown;
+    plat::PixelBuffer shown;
     // One picture of the screen with these keys held during it (pressed
     // before it unless already held, let go after unless held on).
     void Frame(kw::GameScreen& s, std::initializer_list<int> keys = {}) {
