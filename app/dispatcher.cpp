@@ -23,7 +23,6 @@
 #include "screens/logointro.h"
 #include "screens/savefile.h"
 #include "screens/demo_play.h"
-#include "screens/standin.h"
 #include "screens/story_scenes.h"
 #include "screens/title.h"
 #include "screens/worldcomplete.h"
@@ -50,8 +49,7 @@ ScreenMaker OneStepScreen(std::function<void()> once) {
     return [once] { return std::make_unique<OneStep>(once); };
 }
 
-// When a screen's own unit lands, its entry here changes from the stand-in to
-// the real screen.
+// Which screen runs each frame.
 ScreenTable GameScreens() {
     ScreenTable t;
     t[FRAME_TITLE] = MakeTitleScreen;

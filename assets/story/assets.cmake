@@ -9,22 +9,12 @@ set(_kw_story_shared ${KW_FAMILY_DIR}/cast.scn ${KW_FAMILY_DIR}/story.pal
 
 file(GLOB _kw_story_scenes CONFIGURE_DEPENDS ${KW_FAMILY_DIR}/*.scn)
 list(REMOVE_ITEM _kw_story_scenes ${KW_FAMILY_DIR}/cast.scn ${KW_FAMILY_DIR}/kipwren_eye.scn)
-# The launch pad shows the very rocket sprite that then lifts off from it,
-# when the hub's rocket is in the tree; otherwise a painted one.
-set(_kw_rocket_args -D HAVE_ROCKET=0)
-set(_kw_rocket_deps "")
-if(EXISTS ${KW_FAMILY_DIR}/../worldscreens/introrocket.scn)
-  set(_kw_rocket_args -D HAVE_ROCKET=1 -I ${KW_ASSET_DIR})
-  set(_kw_rocket_deps ${KW_ASSET_DIR}/introrocket.png)
-endif()
-# The end of the devil is painted over the boss fight's own front view when
-# that is in the tree.
-set(_kw_devil_args -D HAVE_DEVIL=0)
-set(_kw_devil_deps "")
-if(EXISTS ${KW_FAMILY_DIR}/../boss/body_front.scn AND EXISTS ${KW_FAMILY_DIR}/../boss/head_front.scn)
-  set(_kw_devil_args -D HAVE_DEVIL=1 -I ${KW_ASSET_DIR})
-  set(_kw_devil_deps ${KW_ASSET_DIR}/vazeveraz_body_front.png ${KW_ASSET_DIR}/vazeveraz_head_front.png)
-endif()
+# The launch pad shows the very rocket sprite that then lifts off from it;
+# the end of the devil is painted over the boss fight's own front view.
+set(_kw_rocket_args -I ${KW_ASSET_DIR})
+set(_kw_rocket_deps ${KW_ASSET_DIR}/introrocket.png)
+set(_kw_devil_args -I ${KW_ASSET_DIR})
+set(_kw_devil_deps ${KW_ASSET_DIR}/vazeveraz_body_front.png ${KW_ASSET_DIR}/vazeveraz_head_front.png)
 foreach(_scn IN LISTS _kw_story_scenes)
   get_filename_component(_name ${_scn} NAME_WE)
   set(_args "")
@@ -43,8 +33,6 @@ endforeach()
 
 # The eye is cut from the portrait it is drawn over, so that its open frame
 # matches the painting exactly.
-if(EXISTS ${KW_FAMILY_DIR}/kipwren_eye.scn)
-  kw_asset_command(OUTPUTS kipwren_eye.png
-    COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/kipwren_eye.scn ${KW_ASSET_DIR}/kipwren_eye.png -I ${KW_ASSET_DIR}
-    DEPENDS kipwren-art ${KW_FAMILY_DIR}/kipwren_eye.scn ${KW_ASSET_DIR}/ending6.png ${_kw_story_shared})
-endif()
+kw_asset_command(OUTPUTS kipwren_eye.png
+  COMMAND ${_kw_art} scene ${KW_FAMILY_DIR}/kipwren_eye.scn ${KW_ASSET_DIR}/kipwren_eye.png -I ${KW_ASSET_DIR}
+  DEPENDS kipwren-art ${KW_FAMILY_DIR}/kipwren_eye.scn ${KW_ASSET_DIR}/ending6.png ${_kw_story_shared})

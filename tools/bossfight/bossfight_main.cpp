@@ -154,7 +154,7 @@ private:
 // the arena as it is now (the target made the level's only exit).
 std::vector<std::uint8_t> PlanWay(int start_c, int start_r, int target_c, int target_r) {
     SavedGame saved;
-    kwcheck::LevelData level;
+    kwtools::levelcheck::LevelData level;
     level.world = 15;
     level.level = 1;
     level.name = "ARENA";
@@ -170,22 +170,22 @@ std::vector<std::uint8_t> PlanWay(int start_c, int start_r, int target_c, int ta
     level.grid[target_c][target_r][0] = "4";
     // The search looks at every place it can reach within its time: a short
     // horizon first (most items are near), longer ones when that finds none.
-    kwcheck::SearchOutcome out;
+    kwtools::levelcheck::SearchOutcome out;
     for (int horizon : {240, 720, 1800}) {
-        kwcheck::SearchOptions so;
+        kwtools::levelcheck::SearchOptions so;
         so.entry_score = std::max(100, kw::score);
         so.max_frames = horizon;
         so.max_nodes = 150000;
-        out = kwcheck::Search(level, so);
+        out = kwtools::levelcheck::Search(level, so);
         if (out.fastest_goal.found) break;
     }
     if (!out.fastest_goal.found) return {};
     std::vector<std::uint8_t> buttons;
     for (std::uint8_t b : out.fastest_goal.buttons) {
         std::uint8_t s = 0;
-        if (b & kwcheck::BTN_LEFT) s |= BTN_L;
-        if (b & kwcheck::BTN_RIGHT) s |= BTN_R;
-        if (b & kwcheck::BTN_JUMP) s |= BTN_J;
+        if (b & kwtools::levelcheck::BTN_LEFT) s |= BTN_L;
+        if (b & kwtools::levelcheck::BTN_RIGHT) s |= BTN_R;
+        if (b & kwtools::levelcheck::BTN_JUMP) s |= BTN_J;
         buttons.push_back(s);
     }
     return buttons;

@@ -13,7 +13,7 @@
 #include "play/levelgrid.h"
 #include "play/secret.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 namespace {
 
@@ -402,4 +402,4 @@ StepEvents HeroSim::Step(std::uint8_t buttons, bool held) {
     return ev;
 }
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

@@ -15,7 +15,7 @@
 #include "play/hero.h"
 #include "tools/levelcheck/level_data.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 // The buttons a player holds in a frame.
 constexpr std::uint8_t BTN_LEFT = 1, BTN_RIGHT = 2, BTN_JUMP = 4;
@@ -158,4 +158,4 @@ private:
     bool has_hidden_blocks_ = false;  // the level holds a hidden block "P"
 };
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

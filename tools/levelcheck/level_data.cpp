@@ -10,7 +10,7 @@
 #include "platform/stream.h"
 #include "platform/system.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 namespace {
 
@@ -249,4 +249,4 @@ void CheckWorldLayout(int world, const std::vector<const LevelData*>& levels, st
                            "; exactly one opens the world's secret room");
 }
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

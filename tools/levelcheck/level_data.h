@@ -10,7 +10,7 @@
 
 #include "play/levelgrid.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 constexpr int WORLDS = 15;
 constexpr int LEVELS = 10;          // levels 1..10 of a world
@@ -62,4 +62,4 @@ void CheckWorldLayout(int world, const std::vector<const LevelData*>& levels, st
 // whatever they hold; walls at mid height (rows 10..21) may stand only there.
 bool RebuildOverwrites(int column, int row);
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

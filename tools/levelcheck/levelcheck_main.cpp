@@ -30,7 +30,7 @@
 
 namespace {
 
-using namespace kwcheck;
+using namespace kwtools::levelcheck;
 
 constexpr int USAGE_STATUS = 2;
 constexpr int SKIP_STATUS = 77;

@@ -14,7 +14,7 @@
 #include "core/progress.h"
 #include "tools/levelcheck/search.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 namespace {
 
@@ -902,4 +902,4 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
     return t;
 }
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

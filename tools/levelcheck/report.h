@@ -7,7 +7,7 @@
 
 #include "tools/levelcheck/level_data.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 // The script entries before the hero's first move. Level play shows the
 // opening star transition for 102 frames, then the entry portal makes the
@@ -114,4 +114,4 @@ struct WorldSummary {
 WorldSummary SummarizeWorld(int world, const std::vector<const LevelResult*>& levels);
 std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResult*>& levels);
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 namespace {
 
@@ -655,4 +655,4 @@ std::string ScriptLines(const std::vector<std::uint8_t>& buttons) {
     return out;
 }
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck

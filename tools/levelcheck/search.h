@@ -13,7 +13,7 @@
 
 #include "tools/levelcheck/hero_sim.h"
 
-namespace kwcheck {
+namespace kwtools::levelcheck {
 
 // What makes one way into a situation better than another.
 enum class Aim {
@@ -96,4 +96,4 @@ SearchOutcome Search(const LevelData& level, const SearchOptions& options);
 // The buttons of a route as the runner's input script (COUNT BUTTONS lines).
 std::string ScriptLines(const std::vector<std::uint8_t>& buttons);
 
-}  // namespace kwcheck
+}  // namespace kwtools::levelcheck
