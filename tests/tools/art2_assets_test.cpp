@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/support/built_pictures.h"
 
 namespace {
 
-struct Expect {
-    std::string name;
-    int cell_w, cell_h, frames;
-    bool opaque;  // every pixel fully opaque
-};
+using kwtest::Alpha;
+using kwtest::PictureShape;
 
-std::vector<Expect> Pictures() {
-    std::vector<Expect> v = {
+plat::Pixmap Load(const std::string& name) { return kwtest::LoadBuiltPicture(name); }
+
+std::vector<PictureShape> Pictures() {
+    std::vector<PictureShape> v = {
         {"kipwren_stand.png", 16, 16, 2, false},     {"kipwren_walking.png", 16, 16, 4, false},
         {"kipwren_jumping.png", 16, 16, 8, false},   {"kipwren_falling.png", 16, 16, 1, false},
         {"kipwren_stunned.png", 16, 16, 2, false},   {"kipwren_death.png", 16, 16, 10, false},
@@ -40,45 +40,13 @@ std::vector<Expect> Pictures() {
     return v;
 }
 
-plat::Pixmap Load(const std::string& name) {
-    plat::Pixmap pm;
-    std::string err;
-    EXPECT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/" + name, pm, nullptr, &err)) << name << ": " << err;
-    return pm;
-}
-
-int Alpha(plat::Pixel p) { return int(p >> 24); }
 int Luma(plat::Pixel p) { return (int((p >> 16) & 255) * 3 + int((p >> 8) & 255) * 6 + int(p & 255)) / 10; }
 
-class Art2Picture : public ::testing::TestWithParam<Expect> {};
+class Art2Picture : public ::testing::TestWithParam<PictureShape> {};
 
-TEST_P(Art2Picture, HasItsCellsNoMaskColourAndInkInEveryFrame) {
-    const Expect& e = GetParam();
-    plat::Pixmap pm = Load(e.name);
-    ASSERT_EQ(pm.width, e.cell_w * e.frames);
-    ASSERT_EQ(pm.height, e.cell_h);
-    int magenta = 0, clear = 0;
-    for (plat::Pixel p : pm.pixels) {
-        if ((p & 0xFFFFFF) == 0xFF00FF && Alpha(p) > 0) ++magenta;
-        if (Alpha(p) < 255) ++clear;
-    }
-    EXPECT_EQ(magenta, 0);
-    if (e.opaque) {
-        EXPECT_EQ(clear, 0) << "the game draws this picture over nothing; it must cover its whole box";
-    }
-    for (int f = 0; f < e.frames; ++f) {
-        int ink = 0;
-        for (int y = 0; y < e.cell_h; ++y)
-            for (int x = 0; x < e.cell_w; ++x) ink += Alpha(pm.At(f * e.cell_w + x, y)) != 0;
-        EXPECT_GT(ink, 0) << "frame " << f << " is empty";
-    }
-}
+TEST_P(Art2Picture, HasItsCellsNoMaskColourAndInkInEveryFrame) { kwtest::ExpectCellsNoMaskAndInk(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Art2Assets, Art2Picture, ::testing::ValuesIn(Pictures()),
-                         [](const ::testing::TestParamInfo<Expect>& info) {
-                             std::string n = info.param.name.substr(0, info.param.name.size() - 4);
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Art2Assets, Art2Picture, ::testing::ValuesIn(Pictures()), kwtest::PictureCaseName);
 
 // Standing and walking, Kip's feet (or their outline) are on the bottom row
 // of the cell, which is the top of the floor he stands on; while he rises,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/support/built_pictures.h"
 
 namespace {
 
@@ -208,12 +209,7 @@ int Difference(const plat::Pixmap& a, const plat::Pixmap& b) {
     return n;
 }
 
-plat::Pixmap LoadAsset(const std::string& name) {
-    plat::Pixmap pm;
-    std::string err;
-    EXPECT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/" + name, pm, nullptr, &err)) << name << ": " << err;
-    return pm;
-}
+plat::Pixmap LoadAsset(const std::string& name) { return kwtest::LoadBuiltPicture(name); }
 
 TEST(ArtAutotile, AcidLoopsWithoutAJumpFromItsLastPhaseToItsFirst) {
     std::vector<plat::Pixmap> phases;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/support/built_pictures.h"
 
 namespace {
 
@@ -44,18 +45,7 @@ std::vector<Expect> Pictures() {
     };
 }
 
-plat::Pixmap Load(const std::string& name) {
-    plat::Pixmap pm;
-    std::string err;
-    EXPECT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/" + name, pm, nullptr, &err)) << name << ": " << err;
-    return pm;
-}
-
-bool Magenta(plat::Pixel p) {
-    int a, r, g, b;
-    plat::Unpremultiply(p, a, r, g, b);
-    return a > 0 && r == 255 && g == 0 && b == 255;
-}
+plat::Pixmap Load(const std::string& name) { return kwtest::LoadBuiltPicture(name); }
 
 class StoryPicture : public ::testing::TestWithParam<Expect> {};
 
@@ -68,7 +58,7 @@ TEST_P(StoryPicture, HasItsSizeNoMaskColourAndNoHoles) {
     for (int y = 0; y < pm.height; ++y)
         for (int x = 0; x < pm.width; ++x) {
             plat::Pixel p = pm.At(x, y);
-            magenta += Magenta(p);
+            magenta += kwtest::IsMaskColour(p);
             holes += (p >> 24) != 255;
             ink += (p >> 24) != 0;
         }

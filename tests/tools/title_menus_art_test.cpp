@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/support/built_pictures.h"
 
 namespace {
 
-struct Expect {
-    std::string name;
-    int cell_w, cell_h, frames;
-    bool opaque;
-};
+using kwtest::Alpha;
+using kwtest::PictureShape;
 
-const Expect kPictures[] = {
+plat::Pixmap Load(const std::string& name) { return kwtest::LoadBuiltPicture(name); }
+
+const PictureShape kPictures[] = {
     {"titlebackground.png", 640, 480, 1, true}, {"kipwren_title.png", 291, 151, 1, false},
     {"kipwren_titleoutline.png", 299, 159, 3, false}, {"kipwren_titleeyes.png", 32, 30, 3, false},
     {"vmlogo.png", 88, 56, 1, false},          {"filemenubg.png", 640, 480, 1, true},
@@ -28,43 +28,11 @@ const Expect kPictures[] = {
     {"glass.png", 16, 16, 1, false},
 };
 
-plat::Pixmap Load(const std::string& name) {
-    plat::Pixmap pm;
-    std::string err;
-    EXPECT_TRUE(plat::LoadPngFile(std::string(KW_ASSET_DIR) + "/" + name, pm, nullptr, &err)) << name << ": " << err;
-    return pm;
-}
+class TitleMenusPicture : public ::testing::TestWithParam<PictureShape> {};
 
-int Alpha(plat::Pixel p) { return int(p >> 24); }
+TEST_P(TitleMenusPicture, HasItsCellsNoMaskColourAndInkInEveryFrame) { kwtest::ExpectCellsNoMaskAndInk(GetParam()); }
 
-class TitleMenusPicture : public ::testing::TestWithParam<Expect> {};
-
-TEST_P(TitleMenusPicture, HasItsCellsNoMaskColourAndInkInEveryFrame) {
-    const Expect& e = GetParam();
-    plat::Pixmap pm = Load(e.name);
-    ASSERT_EQ(pm.width, e.cell_w * e.frames);
-    ASSERT_EQ(pm.height, e.cell_h);
-    int magenta = 0, clear = 0;
-    for (plat::Pixel p : pm.pixels) {
-        if ((p & 0xFFFFFF) == 0xFF00FF && Alpha(p) > 0) ++magenta;
-        if (Alpha(p) < 255) ++clear;
-    }
-    EXPECT_EQ(magenta, 0);
-    if (e.opaque) {
-        EXPECT_EQ(clear, 0) << "drawn over nothing: it must cover its whole box";
-    }
-    for (int f = 0; f < e.frames; ++f) {
-        int ink = 0;
-        for (int y = 0; y < e.cell_h; ++y)
-            for (int x = 0; x < e.cell_w; ++x) ink += Alpha(pm.At(f * e.cell_w + x, y)) != 0;
-        EXPECT_GT(ink, 0) << "frame " << f << " is empty";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(TitleMenusArt, TitleMenusPicture, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<Expect>& info) {
-                             return info.param.name.substr(0, info.param.name.size() - 4);
-                         });
+INSTANTIATE_TEST_SUITE_P(TitleMenusArt, TitleMenusPicture, ::testing::ValuesIn(kPictures), kwtest::PictureCaseName);
 
 // The title screen draws the glow strip at (170, 44) over the logo at
 // (174, 48): wherever the logo has ink, every glow frame repeats it exactly,
