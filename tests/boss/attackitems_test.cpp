@@ -106,7 +106,7 @@ TEST_F(FlyingItems, AnItemHomesInOnTheBossTurningHazardsToPrizesAndHurtsIt) {
 
 TEST_F(FlyingItems, AnItemAtTheBossesVeryCentreStaysAndNeverDividesByZero) {
     kw::AttackItemAttacking::Create(320, 240, 0);
-    auto item = First<kw::AttackItemAttacking>();
+    auto item = FirstOf<kw::AttackItemAttacking>();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->GetBearings(item->x, item->y), 0.0f);
     EffectPass();

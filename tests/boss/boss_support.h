@@ -19,10 +19,11 @@
 #include "platform/system.h"
 #include "play/levelfile.h"
 #include "play/levelgrid.h"
+#include "support/game_test.h"
 
 namespace kwtest {
 
-class BossTest : public ::testing::Test {
+class BossTest : public ::testing::Test, public EffectListQueries {
 protected:
     void SetUp() override {
         kw::ResetGameState();
@@ -62,22 +63,6 @@ protected:
             for (int c = 0; c < kw::GRID_COLUMNS; ++c) n += kw::level_grid[c][r][0] == code;
         return n;
     }
-    template <class T>
-    static int CountOf() {
-        int n = 0;
-        kw::effect_list.Each<T>([&](T&, const plat::LinkPtr&) { ++n; });
-        return n;
-    }
-    template <class T>
-    static std::shared_ptr<T> First() {
-        std::shared_ptr<T> found;
-        kw::effect_list.Walk([&](const plat::ObjectPtr& o, const plat::LinkPtr&) {
-            if (!found) found = std::dynamic_pointer_cast<T>(o);
-        });
-        return found;
-    }
-    // One effect pass, as level play runs it.
-    static void EffectPass() { kw::UpdateEffects(); }
 };
 
 }  // namespace kwtest

@@ -31,47 +31,20 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "play/levelgrid.h"
+#include "support/game_test.h"
 #include "support/temp_dir.h"
 
 namespace kwtest {
 
-constexpr int KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_JUMP = 32, KEY_START = 13,
-              KEY_ESCAPE = 27;
-
-class ClassicTest : public ::testing::Test {
+class ClassicTest : public GameTest {
 protected:
     void SetUp() override {
-        plat::RegisterBuiltInAssets();
-        plat::ResizeScreen(640, 480);
-        plat::ResetDrawState();
-        kw::ResetGameState();
-        kw::SetDefaultRecords();
+        GameTest::SetUp();
         kw::ClearLevelGrid();
-        plat::internal::UseVirtualClock(true);
-        plat::backend::ResetInputState();
-        kw::SetupControls(0);
-        kw::CreateSystemKeys();
     }
     void TearDown() override {
         kw::ClearLevelGrid();
-        kw::ResetGameState();
-        plat::backend::ResetInputState();
-        plat::internal::UseVirtualClock(false);
-        plat::ResetDrawState();
-    }
-
-    // The controllers of one presented picture, as AppHook advances them.
-    static void Present() {
-        plat::internal::AdvanceVirtualClock(16);
-        if (kw::player_controls) kw::player_controls->Update();
-        if (kw::system_keys) kw::system_keys->Update();
-        plat::AdvanceSilentAudio(1.0 / 60);
-    }
-    // A key pressed for one picture and let go before the next.
-    static void Tap(int key) {
-        plat::input_feed::KeyPress(key);
-        Present();
-        plat::input_feed::KeyRelease(key);
+        GameTest::TearDown();
     }
 };
 

@@ -17,7 +17,7 @@ protected:
     // A MELTED panel, updated once.
     std::shared_ptr<kw::meltedtext> Panel() {
         kw::meltedtext::Create(210, -80, 0);
-        auto m = First<kw::meltedtext>();
+        auto m = FirstOf<kw::meltedtext>();
         link_ = kw::effect_list.FindLink(m.get());
         m->Update(link_);
         return m;
@@ -36,7 +36,7 @@ protected:
         }
     }
     int FadeLocation() {
-        auto fade = First<kw::levelblackout>();
+        auto fade = FirstOf<kw::levelblackout>();
         return fade ? fade->location : -1;
     }
     plat::LinkPtr link_;
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(Death, TheHeroStandsStillMeltsAndHandsOverToThePanel) {
     kw::death::Create(100, 200);
-    auto d = First<kw::death>();
+    auto d = FirstOf<kw::death>();
     auto link = kw::effect_list.FindLink(d.get());
     std::vector<int> shown;
     int calls = 0;
@@ -63,7 +63,7 @@ TEST_F(Death, TheHeroStandsStillMeltsAndHandsOverToThePanel) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(shown[std::size_t(i)], 0) << i;
     for (int f = 2; f <= 9; ++f)
         for (int k = 0; k < 8; ++k) EXPECT_EQ(shown[std::size_t(40 + 8 * (f - 2) + k)], f);
-    auto m = First<kw::meltedtext>();
+    auto m = FirstOf<kw::meltedtext>();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->x, 210);
     EXPECT_EQ(m->y, -80);

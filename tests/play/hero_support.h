@@ -19,6 +19,7 @@
 #include "core/effects.h"
 #include "play/hero.h"
 #include "play/levelgrid.h"
+#include "support/game_test.h"
 
 namespace kwtest {
 
@@ -27,7 +28,7 @@ constexpr int StandingOn(int row) { return row * 16 - 16; }
 // The hero's floor in the empty room: the bottom wall row 26.
 constexpr int FLOOR_Y = StandingOn(26);
 
-class HeroTest : public ::testing::Test {
+class HeroTest : public ::testing::Test, public EffectListQueries {
 protected:
     void SetUp() override {
         plat::ResizeScreen(640, 480);
@@ -113,22 +114,6 @@ protected:
             if (f > 0 && Standing(p)) break;
         }
         return r;
-    }
-
-    // The objects of one family in effect_list.
-    template <class T>
-    static int CountOf() {
-        int n = 0;
-        kw::effect_list.Each<T>([&](T&, const plat::LinkPtr&) { ++n; });
-        return n;
-    }
-    template <class T>
-    static std::shared_ptr<T> FirstOf() {
-        std::shared_ptr<T> found;
-        kw::effect_list.Walk([&](const plat::ObjectPtr& o, const plat::LinkPtr&) {
-            if (!found) found = std::dynamic_pointer_cast<T>(o);
-        });
-        return found;
     }
 };
 

@@ -21,7 +21,7 @@ protected:
     // A banner that has spun and is waiting for the level-clear tune.
     std::shared_ptr<kw::levelclearText> Banner() {
         kw::levelclearText::Create(320, 231);
-        auto b = First<kw::levelclearText>();
+        auto b = FirstOf<kw::levelclearText>();
         link_ = kw::effect_list.FindLink(b.get());
         return b;
     }
@@ -32,7 +32,7 @@ protected:
         }
     }
     int FadeLocation() {
-        auto fade = First<kw::levelblackout>();
+        auto fade = FirstOf<kw::levelblackout>();
         return fade ? fade->location : -1;
     }
     plat::LinkPtr link_;

@@ -215,7 +215,7 @@ TEST_F(MessageBoxes, AnExplosionAtTheGridsCornerStaysInsideIt) {
 
 TEST_F(MessageBoxes, TheExplosionsRingsFadeOverThirtyFramesAndGo) {
     kw::BoomEffect::Create(320, 240);
-    auto boom = First<kw::BoomEffect>();
+    auto boom = FirstOf<kw::BoomEffect>();
     auto link = kw::effect_list.FindLink(boom.get());
     int calls = 0;
     while (!link->Removed() && calls < 100) {
@@ -266,7 +266,7 @@ TEST_F(MessageBoxes, ABombOfTheBossChangesTheCellsByItsSeverity) {
 // degrees every second frame, 24 pixels from the centre.
 TEST_F(MessageBoxes, TheExplosionsRingsRunThroughTheirColoursAndTurn) {
     kw::BoomEffect::Create(320, 240);
-    auto boom = First<kw::BoomEffect>();
+    auto boom = FirstOf<kw::BoomEffect>();
     auto link = kw::effect_list.FindLink(boom.get());
     auto rgb = [](int x, int y, int& r, int& g, int& b) {
         int a;

@@ -35,51 +35,20 @@
 #include "play/levelgrid.h"
 #include "play/playlevel.h"
 #include "play/transitions.h"
+#include "support/game_test.h"
 #include "support/temp_dir.h"
 
 namespace kwtest {
 
-// Keys of the default bindings.
-constexpr int KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_JUMP = 32, KEY_START = 13,
-              KEY_ESCAPE = 27;
-
-class PlayTest : public ::testing::Test {
+class PlayTest : public GameTest {
 protected:
     void SetUp() override {
-        plat::RegisterBuiltInAssets();
-        plat::ResizeScreen(640, 480);
-        plat::ResetDrawState();
-        kw::ResetGameState();
-        kw::SetDefaultRecords();
-        plat::internal::UseVirtualClock(true);
-        plat::backend::ResetInputState();
-        kw::SetupControls(0);
-        kw::CreateSystemKeys();
+        GameTest::SetUp();
         kw::levelblackout_action_hook = [this](int location) { actions.push_back(location); };
         if (!kw::large_font) kw::large_font = kw::StandardFont::Create(kw::StandardFont::LARGE_FONT);
         if (!kw::small_font) kw::small_font = kw::StandardFont::Create(kw::StandardFont::SMALL_FONT);
         kw::current_world = 1;
         kw::current_level = 1;
-    }
-    void TearDown() override {
-        kw::ResetGameState();
-        plat::backend::ResetInputState();
-        plat::internal::UseVirtualClock(false);
-        plat::ResetDrawState();
-    }
-
-    // The controllers of one presented picture, as AppHook advances them.
-    static void Present() {
-        plat::internal::AdvanceVirtualClock(16);
-        if (kw::player_controls) kw::player_controls->Update();
-        if (kw::system_keys) kw::system_keys->Update();
-        plat::AdvanceSilentAudio(1.0 / 60);
-    }
-    // A key pressed for one picture and let go before the next.
-    static void Tap(int key) {
-        plat::input_feed::KeyPress(key);
-        Present();
-        plat::input_feed::KeyRelease(key);
     }
 
     // The effect sounds, for tests that watch which ones play.
@@ -91,24 +60,8 @@ protected:
     }
     static void SilenceSounds() { kw::SoundFX::StopAll(); }
 
-    // The effects of one frame, as level play's effect pass runs them.
-    static void EffectPass() { kw::UpdateEffects(); }
     static void TransitionPass() {
         kw::effect_list.Each<kw::transition>([](kw::transition& t, const plat::LinkPtr& link) { t.Draw(link); });
-    }
-    template <class T>
-    static int CountOf() {
-        int n = 0;
-        kw::effect_list.Each<T>([&](T&, const plat::LinkPtr&) { ++n; });
-        return n;
-    }
-    template <class T>
-    static std::shared_ptr<T> First() {
-        std::shared_ptr<T> found;
-        kw::effect_list.Walk([&](const plat::ObjectPtr& o, const plat::LinkPtr&) {
-            if (!found) found = std::dynamic_pointer_cast<T>(o);
-        });
-        return found;
     }
 
     // The fade-to-black actions that reached black (the hook replaces them).

@@ -14,7 +14,7 @@ class PowerItem : public PlayTest {};
 
 TEST_F(PowerItem, TheCapturedFigureFliesToTheCentreInFiftyNineStepsAndArrivesExactly) {
     kw::capturestar::Create(64, 300, -1);
-    auto star = First<kw::capturestar>();
+    auto star = FirstOf<kw::capturestar>();
     ASSERT_TRUE(star);
     EXPECT_FLOAT_EQ(star->xrate, (320.0f - 64) / 60);
     EXPECT_FLOAT_EQ(star->yrate, (240.0f - 300) / 60);
@@ -45,7 +45,7 @@ TEST_F(PowerItem, TenSecondsAfterTheCaptureTheScoreIsRecordedAndTheLevelFadesOut
         kw::shown_best_score_level = 7;
         kw::level_scores[3][9] = 99999;  // a higher old score is overwritten
         kw::capturestar::Create(300, 300, 1);
-        auto star = First<kw::capturestar>();
+        auto star = FirstOf<kw::capturestar>();
         for (int i = 0; i < 604; ++i) star->Update(nullptr);
         EXPECT_EQ(CountOf<kw::levelblackout>(), 0);
         EXPECT_EQ(kw::best_score_levels[3], 0);
@@ -72,7 +72,7 @@ TEST_F(PowerItem, TheMirroredFigureCoversTheSameSquare) {
     for (int direction : {-1, 1, 0}) {
         plat::Screen().Fill(plat::MakePixel(255, 0, 0, 0));
         kw::capturestar::Create(100, 100, direction);
-        auto star = First<kw::capturestar>();
+        auto star = FirstOf<kw::capturestar>();
         if (!star->image) GTEST_SKIP() << "kipwren_capture.png is not built yet";
         star->Update(nullptr);
         int minx = 640, maxx = -1;
@@ -95,7 +95,7 @@ TEST_F(PowerItem, TheMirroredFigureCoversTheSameSquare) {
 
 TEST_F(PowerItem, TheBannerRepeatsItsLastThirtySixFramesForever) {
     kw::gotpoweritem::Create();
-    auto banner = First<kw::gotpoweritem>();
+    auto banner = FirstOf<kw::gotpoweritem>();
     for (int i = 0; i < 288; ++i) banner->Update(nullptr);
     EXPECT_EQ(banner->counter, 288);
     int lowest = 1000, highest = 0;
@@ -117,7 +117,7 @@ TEST_F(PowerItem, TheBannerRepeatsItsLastThirtySixFramesForever) {
 
 TEST_F(PowerItem, TheHurryUpBandOpensBlinksClosesAndGoes) {
     kw::HurryUp::Create();
-    auto band = First<kw::HurryUp>();
+    auto band = FirstOf<kw::HurryUp>();
     auto link = kw::effect_list.FindLink(band.get());
     int calls = 0, blinks_shown = 0;
     while (!link->Removed() && calls < 500) {
@@ -136,7 +136,7 @@ TEST_F(PowerItem, HautAllClosesOnlyTheFirstBandFromWhereItIs) {
     kw::HurryUp::HautAll();  // nothing to close
     kw::HurryUp::Create();
     kw::HurryUp::Create();
-    auto first = First<kw::HurryUp>();
+    auto first = FirstOf<kw::HurryUp>();
     std::shared_ptr<kw::HurryUp> second;
     kw::effect_list.Each<kw::HurryUp>([&](kw::HurryUp& h, const plat::LinkPtr&) {
         if (&h != first.get()) second = std::static_pointer_cast<kw::HurryUp>(kw::effect_list.FindLink(&h)->Value());
