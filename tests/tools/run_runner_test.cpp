@@ -158,6 +158,20 @@ TEST_F(Runner, AnUnknownFrameEndsWithTheRuntimeErrorAndStillPrintsTheState) {
     EXPECT_EQ(Field(r.out, "exit_status"), 255);
 }
 
+TEST_F(Runner, TheSceneBeforeTheFinalWorldLeadsIntoWorldFifteen) {
+    // Skipped at once: the scene fades out and the final world's first level
+    // starts, with its music (no "world0" level and no silent song).
+    std::ofstream(Path("skip.txt")) << "60 -\n1 J\n400 -\n";
+    const RunResult r = Run("--frame 11 --input " + Quote(Path("skip.txt")) + " --frames 460 --state");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "first_frame"), 11);
+    EXPECT_EQ(Field(r.out, "frame_number"), 1);
+    EXPECT_EQ(Field(r.out, "current_world"), 15);
+    EXPECT_EQ(Field(r.out, "current_level"), 1);
+    EXPECT_EQ(Field(r.out, "play_mode"), 0);
+    EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
+}
+
 TEST_F(Runner, BadOptionsGiveTheUsageAndStatusTwo) {
     std::ofstream(Path("bad.txt")) << "5 Q\n";
     const std::string cases[] = {"--bogus",

@@ -15,6 +15,7 @@
 
 #include "app/dispatcher.h"
 #include "tools/run/gamestate.h"
+#include "core/frames.h"
 #include "core/progress.h"
 #include "core/runner_settings.h"
 #include "app/startup.h"
@@ -39,7 +40,7 @@ const char* const kUsage =
     "  --seed S               seed the random generator with S instead of the clock\n"
     "  --input FILE           scripted input: lines \"COUNT BUTTONS\" (U D L R J S E or -)\n"
     "  --shot K:FILE.png      save presented frame K (from 1) as a PNG; repeatable\n"
-    "  --frame F              start the dispatcher at frame F\n"
+    "  --frame F              start the dispatcher at frame F (11: the scene, then world 15)\n"
     "  --world W --level L    start level play (frame 1) at world W (1-15), level L (1-10)\n"
     "  --frame 14 --world W   start the classic game of world W: 16 version 1, 17 version 2\n"
     "    [--mode M]           play mode 0-2 (default 2, one level)\n"
@@ -264,6 +265,14 @@ int main(int argc, char** argv) {
     std::uint8_t fed_buttons = 0;
     kw::SetBeforeDispatcherHook([&] {
         if (o.frame_set) kw::frame_number = o.frame;
+        if (o.frame_set && o.frame == kw::FRAME_BOSS_SCENE) {
+            // As when the hub sends a file with fourteen worlds cleared to
+            // the final world: the scene plays it from its first level.
+            kw::current_world = kw::BOSS_WORLD;
+            kw::current_level = 1;
+            kw::play_mode = kw::PLAY_WORLD_RUN;
+            kw::retries = 3;
+        }
         if (o.frame_set && o.world_set) {
             // As after loading a save file that opened the classic planets.
             kw::SetDefaultRecords();
