@@ -25,6 +25,18 @@ constexpr int LABEL_SHADOW = 0xC80000, LABEL = 0xFF7F7F;
 constexpr int COMMAND_SHADOW = 0x007F7F, COMMAND = 0x00FFFF;
 constexpr int JOYSTICK_BUTTONS = 16;
 
+// A setting's label drawn squeezed sideways when the title font would run it
+// into the value beside it (room: the pixels from x to that value).
+void FittedLabel(const std::string& text, int x, int y, int room, int shadow, int color) {
+    plat::SetImageFont(title_font);
+    const int width = title_font ? plat::TextWidth(text) : 0;
+    plat::SetImageFont(nullptr);
+    const bool squeeze = width > room;
+    if (squeeze) plat::SetScale(float(room) / float(width), 1);
+    DrawTitleText(text, x, y, shadow, color);
+    if (squeeze) plat::SetScale(1, 1);
+}
+
 void Value(const char* text, int x, int y, bool chosen) {
     if (chosen) SetColorRGB(COMMAND);
     large_font->draw(text, x, y);
@@ -100,8 +112,9 @@ void MainScreen::RestorePreviousOptions() {
 void MainScreen::OptionMenu() {
     DrawPanel(192, 296, 304, 176, PANEL_FILL, PANEL_TINT, 1);
     DrawTitleText("OPTIONS", 304, 272, HEADING_SHADOW, HEADING);
-    DrawTitleText("RESOLUTION:", 224, 304, LABEL_SHADOW, LABEL);
-    DrawTitleText("CONTROLLER:", 224, 328, LABEL_SHADOW, LABEL);
+    static const std::string kResolution = "RESOLUTION:", kController = "CONTROLLER:";
+    FittedLabel(kResolution, 224, 304, 360 - 4 - 224, LABEL_SHADOW, LABEL);
+    FittedLabel(kController, 224, 328, 344 - 4 - 224, LABEL_SHADOW, LABEL);
     static const std::string kPrefsRow = "CONTROL PREFERENCES...";
     DrawTitleText(kPrefsRow, 224, 352, LABEL_SHADOW, LABEL);
     DrawTitleText("ACCEPT AND SAVE", 224, 392, COMMAND_SHADOW, COMMAND);
@@ -179,8 +192,8 @@ void MainScreen::ControlPrefMenu() {
     DrawTitleText(kLines[0], 232, 296, HEADING_SHADOW, HEADING);
     DrawPanel(192, 320, 304, 128, PANEL_FILL, PANEL_TINT, 1);
     DrawTitleText(kLines[1], 224, 328, LABEL_SHADOW, LABEL);
-    DrawTitleText(kLines[2], 224, 352, LABEL_SHADOW, LABEL);
-    DrawTitleText(kLines[3], 224, 376, LABEL_SHADOW, LABEL);
+    FittedLabel(kLines[2], 224, 352, 444 - 4 - 224, LABEL_SHADOW, LABEL);
+    FittedLabel(kLines[3], 224, 376, 444 - 4 - 224, LABEL_SHADOW, LABEL);
     DrawTitleText("BACK", 224, 416, COMMAND_SHADOW, COMMAND);
     large_font->draw(ChooseString("YES", "N0", upjumpoption), 444, 356);
     large_font->draw(ChooseString("YES", "N0", controljumpoption), 444, 380);
@@ -248,12 +261,12 @@ int MainScreen::GetNewKey(int device) {
 }
 
 void MainScreen::RefineKeysMenu() {
-    static const char* const kRows[6] = {"UP", "DOWN", "LEFT", "RIGHT", "JUMP", "START"};
+    static const std::string kRows[6] = {"UP", "DOWN", "LEFT", "RIGHT", "JUMP", "START"};
     const bool gamepad = controller_option == 1;
     DrawTitleText("REDEFINE KEYS:", 200, 264, HEADING_SHADOW, HEADING);
     DrawTitleText(gamepad ? "GAMEPAD" : "KEYBOARD", 360, 264, LABEL_SHADOW, LABEL);
     DrawPanel(232, 288, 200, 184, PANEL_FILL, PANEL_TINT, 1);
-    for (int i = 0; i < 6; ++i) DrawTitleText(kRows[i], 264, 296 + 24 * i, HEADING_SHADOW, HEADING);
+    for (int i = 0; i < 6; ++i) FittedLabel(kRows[i], 264, 296 + 24 * i, 328 - 4 - 264, HEADING_SHADOW, HEADING);
     DrawTitleText("BACK", 264, 440, COMMAND_SHADOW, COMMAND);
     key_value_lines.Refresh();
     for (int i = 0; i < 6; ++i) large_font->draw(key_value_lines.lines[i], 328, 300 + 24 * i);

@@ -207,6 +207,37 @@ TEST_F(Title, AFailedSaveShowsSaveErrorUntilStartAndNothingElseActs) {
     EXPECT_EQ(title->frame_selection, kw::MainScreen::STATE_OPTIONS) << "START only takes the panel away";
 }
 
+TEST_F(Title, TheSettingLabelsEndBeforeTheirValues) {
+    // The three columns of pixels just left of each value: no pixel of the
+    // label's red (or the key rows' yellow) reaches them.
+    auto label_reaches = [this](int value_x, int y, bool yellow) {
+        for (const plat::Pixel p : Shown(value_x - 3, y, 3, 24)) {
+            int a, r, g, b;
+            plat::Unpremultiply(p, a, r, g, b);
+            if (yellow ? (r > 150 && g > 150 && b < 110) : (r > 150 && g < 140 && b < 140)) return true;
+        }
+        return false;
+    };
+    ToOptions();
+    Frame(*title);
+    EXPECT_FALSE(label_reaches(360, 304, false)) << "RESOLUTION: runs into WINDOW";
+    EXPECT_FALSE(label_reaches(344, 328, false)) << "CONTROLLER: runs into KEYBOARD";
+
+    Tap(*title, KEY_DOWN);
+    Tap(*title, KEY_DOWN);
+    Tap(*title, KEY_JUMP);
+    ASSERT_EQ(title->frame_selection, kw::MainScreen::STATE_CONTROL_PREFS);
+    Frame(*title);
+    EXPECT_FALSE(label_reaches(444, 352, false)) << "ALLOW \"UP\" TO JUMP: runs into its value";
+    EXPECT_FALSE(label_reaches(444, 376, false)) << "CONTROLLED JUMPING: runs into its value";
+
+    Tap(*title, KEY_JUMP);
+    ASSERT_EQ(title->frame_selection, kw::MainScreen::STATE_REDEFINE_KEYS);
+    Frame(*title);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_FALSE(label_reaches(328, 296 + 24 * row, true)) << "row " << row << " runs into its key's name";
+}
+
 class RedefineKeys : public Title {
 protected:
     void ToRedefine() {
