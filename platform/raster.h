@@ -27,7 +27,9 @@ struct CacheLineAllocator {
     template <class U>
     CacheLineAllocator(const CacheLineAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGNMENT)); }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), ALIGNMENT); }
+    // The unsized form: clang offers sized deallocation only on request, and
+    // the fuzz build is made with clang.
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, ALIGNMENT); }
     template <class U>
     bool operator==(const CacheLineAllocator<U>&) const noexcept {
         return true;
