@@ -93,7 +93,9 @@ TEST(SaveFileKill, AKilledWriteLeavesAWholeFile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        write_base += 1000000;
+        // Each round writes numbers of its own, kept where the records
+        // computed from them (17 times the number) stay within an int.
+        write_base = 1 + (round + 1) % 100 * 1000000;
 
         auto t = std::make_unique<kw::SaveTables>();
         const int ok = kw::ReadSaveFile(t->names, t->highest_worlds, t->level_scores, t->level_names, t->best_scores,
