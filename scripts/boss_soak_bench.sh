@@ -4,10 +4,11 @@
 # Soak: ten thousand frames of random input in the fight (after the boss's
 # entrance) in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # several seeds; reports every crash or sanitizer finding and the peak memory.
-# Benchmark: the cost of update and draw per frame in the optimised build,
-# `kipwren-run --null --bench` over the level's first minutes, and the fight
-# as the planning player fights it (every frame of the fight, and its busiest
-# frames, with 20 projectiles or more in the air).
+# Benchmark: the cost of update and draw per frame in the optimised build:
+# the fight as the planning player fights it (every frame of the fight, and
+# its busiest frames, with 20 projectiles or more in the air), then
+# `kipwren-run --null --bench --world 15 --level 10` playing the same fight
+# back from the input script the player wrote.
 #
 # Usage: scripts/boss_soak_bench.sh [SEEDS] [BUILD] [SANITIZER_BUILD]
 #   SEEDS            how many soak runs, seeds 1..SEEDS (default 3)
@@ -20,6 +21,7 @@ build="${2:-build}"
 sbuild="${3:-build-asan}"
 entrance=1200        # the frames before the fight starts
 soak_frames=10000    # random input in the fight
+fight_frames=20500   # seed 3: the fight from frame 1,186 to the twentieth hit
 
 echo "== sanitizer build in $sbuild"
 if [ ! -f "$sbuild/build.ninja" ]; then
@@ -54,8 +56,16 @@ echo "soak: $seeds runs of $soak_frames frames of random input in the fight, $fa
 
 echo "== benchmark ($build)"
 cmake --build "$build" -j6 --target kipwren-run kipwren-bossfight >/dev/null
-echo "kipwren-run --null --bench --world 15 --level 10 --score 100000 --frames 3000:"
-"$build/tools/run/kipwren-run" --null --bench --world 15 --level 10 --score 100000 --frames 3000 --seed 3
-echo "the fight as the planning player fights it (seed 3):"
-"$build/tools/bossfight/kipwren-bossfight" --bench --seed 3 --score 500000 --frames 20000 | grep '"bench"'
+# The planning player fights to the twentieth hit and writes its buttons;
+# kipwren-run plays them back (the same seed and score give the same fight)
+# and measures every frame from the level's start to the end of the fight.
+script="$build/boss-fight-input.txt"
+echo "the fight as the planning player fights it (seed 3), measured in the tool:"
+"$build/tools/bossfight/kipwren-bossfight" --bench --seed 3 --score 500000 --frames $fight_frames \
+  --script "$script" | tee "$build/boss-fight-bench.log" | grep '"bench"'
+grep '^{"frames"' "$build/boss-fight-bench.log"
+echo "kipwren-run --null --bench --world 15 --level 10 over the same fight (its input script):"
+"$build/tools/run/kipwren-run" --null --bench --world 15 --level 10 --mode 0 --score 500000 --seed 3 \
+  --frames $fight_frames --input "$script"
+echo "machine load: $(uptime)"
 [ "$failures" -eq 0 ]

@@ -107,4 +107,33 @@ TEST_F(BossFight, WithNoSongToWaitForTheRebuildStillComes) {
     EXPECT_GT(r.Field("released"), 0);
 }
 
+TEST_F(BossFight, ThePlannedFightPlaysBackInTheGameFromItsScript) {
+    // The benchmark drives kipwren-run with the tool's buttons: the same
+    // seed, score and buttons must give the same fight, frame for frame.
+    const std::string script = Shot("fight.txt");
+    const RunResult planned = RunFight(dir_, "--seed 5 --score 200000 --frames 4000 --script " + RunQuote(script));
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    ASSERT_GT(planned.Field("hits"), 0) << planned.LastLine();
+    ASSERT_LT(planned.Field("score"), 200000) << "the boss took points: the fight was fought";
+    const RunResult replay = RunGame(dir_, "--world 15 --level 10 --mode 0 --score 200000 --seed 5 --frames 4000 --state --input " +
+                                               RunQuote(script));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.Field("score"), planned.Field("score"));
+    EXPECT_EQ(replay.Field("peak_score"), planned.Field("peak_score"));
+    const std::string hero = "\"hero\":{\"x\":" + std::to_string(planned.Field("hero_x")) +
+                             ",\"y\":" + std::to_string(planned.Field("hero_y")) + "}";
+    EXPECT_NE(replay.LastLine().find(hero), std::string::npos) << hero << " in " << replay.LastLine();
+}
+
+TEST_F(BossFight, TheToolRefusesABadCommandLineWithItsUsage) {
+    for (const char* args : {"--frames 0", "--frames many", "--shot 12", "--bogus", "stray", "--script"}) {
+        const RunResult r = RunFight(dir_, args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: kipwren-bossfight"), std::string::npos) << args << ": " << r.err;
+    }
+    const RunResult help = RunFight(dir_, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
+}
+
 }  // namespace

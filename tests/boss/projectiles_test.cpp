@@ -82,6 +82,34 @@ TEST_F(BossProjectiles, ABombExplodesNearItsTargetAndSetsTheCellsAroundIt) {
     EXPECT_GT(hazards, 0) << "fire or lava around the burst";
 }
 
+TEST_F(BossProjectiles, EveryProjectileOfAKindSharesOnePictureDecodedOnce) {
+    // The game decodes nothing while the fight runs: a new projectile takes
+    // the picture its kind already holds.
+    auto f1 = kw::BossFire::Create(320, 240, 90), f2 = kw::BossFire::Create(100, 100, -90);
+    auto m1 = kw::MeteorBlast::Create(0, 200, 320, 200, 90, 8), m2 = kw::MeteorBlast::Create(640, 300, 320, 300, -90, 6);
+    auto b1 = kw::FireBombProjectile::Create(200, 120, 200, 360, 180, 1);
+    auto b2 = kw::FireBombProjectile::Create(400, 120, 400, 360, 180, 2);
+    auto d1 = kw::BossFloodScreen::Create(320, 240, 10, 0), d2 = kw::BossFloodScreen::Create(320, 240, 12, 1);
+    const auto& fire1 = static_cast<kw::BossFire&>(*f1);
+    const auto& fire2 = static_cast<kw::BossFire&>(*f2);
+    const auto& meteor1 = static_cast<kw::MeteorBlast&>(*m1);
+    const auto& meteor2 = static_cast<kw::MeteorBlast&>(*m2);
+    const auto& bomb1 = static_cast<kw::FireBombProjectile&>(*b1);
+    const auto& bomb2 = static_cast<kw::FireBombProjectile&>(*b2);
+    const auto& flood1 = static_cast<kw::BossFloodScreen&>(*d1);
+    const auto& flood2 = static_cast<kw::BossFloodScreen&>(*d2);
+    const std::pair<const plat::Image*, const plat::Image*> kinds[] = {{&fire1.image, &fire2.image},
+                                                                       {&meteor1.image, &meteor2.image},
+                                                                       {&bomb1.bomb.image, &bomb2.bomb.image},
+                                                                       {&flood1.image, &flood2.image},
+                                                                       {&flood1.image2, &flood2.image2}};
+    for (const auto& [a, b] : kinds) {
+        ASSERT_TRUE(*a) << "the picture is there";
+        EXPECT_EQ(a->get(), b->get()) << "one picture for the kind, not one per projectile";
+    }
+    EXPECT_NE(fire1.image.get(), flood1.image.get());
+}
+
 TEST_F(BossProjectiles, AFloodRunsFromTheMiddleOfItsRowToBothWalls) {
     LoadArena();
     const int row_index = 3;  // row 7

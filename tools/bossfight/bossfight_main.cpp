@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,12 @@
 #include "core/sound.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/internal.h"
 #include "platform/system.h"
 #include "play/hero.h"
 #include "play/levelgrid.h"
 #include "play/playlevel.h"
 #include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 #include "tools/levelcheck/level_data.h"
 #include "tools/levelcheck/search.h"
 
@@ -55,6 +56,9 @@ const char* const kUsage =
     "  --shot K:FILE     save presented frame K as a PNG; repeatable\n"
     "  --until-released  stop once the rebuild has released the hero\n"
     "  --log             tell each way planned on standard error\n"
+    "  --script FILE     write the buttons pressed, frame by frame, as an input script that\n"
+    "                    kipwren-run --null --world 15 --level 10 --mode 0 plays back with the\n"
+    "                    same --seed and --score\n"
     "  --no-music        play without a music player (as with no song to wait for)\n"
     "  --bench           print the update-and-draw cost of the fight's frames, and of its\n"
     "                    busiest ones (20 projectiles or more), as JSON lines\n"
@@ -74,6 +78,7 @@ struct Options {
     bool no_music = false;
     bool log = false;
     bool until_released = false;
+    std::string script;
     std::map<long, std::string> shots;
 };
 
@@ -214,6 +219,36 @@ public:
         if (options_.until_released && report_.released > 0) plat::End(0);
         const std::uint8_t held = options_.random ? RandomButtons() : PlannedButtons();
         Feed(held);
+        if (!options_.script.empty()) pressed_.push_back(held);
+    }
+
+    // The buttons as kipwren-run's input script: entry n is what the keyboard
+    // holds while the game makes presented picture n + 1, so the first entry
+    // (before anything was pressed) is empty and entry n is what was fed after
+    // presented picture n.
+    std::string Script() const {
+        std::string text = "# kipwren-bossfight: " + std::to_string(pressed_.size()) + " frames\n";
+        std::uint8_t run_buttons = 0;
+        long run = 1;
+        auto flush = [&] {
+            std::string letters;
+            static constexpr std::pair<std::uint8_t, char> names[] = {
+                {BTN_U, 'U'}, {BTN_D, 'D'}, {BTN_L, 'L'}, {BTN_R, 'R'}, {BTN_J, 'J'}};
+            for (const auto& [bit, letter] : names)
+                if (run_buttons & bit) letters += letter;
+            text += std::to_string(run) + " " + (letters.empty() ? "-" : letters) + "\n";
+        };
+        for (std::uint8_t b : pressed_) {
+            if (b == run_buttons) {
+                ++run;
+                continue;
+            }
+            flush();
+            run_buttons = b;
+            run = 1;
+        }
+        flush();
+        return text;
     }
 
     Report& report() { return report_; }
@@ -364,6 +399,7 @@ private:
     int score_at_rebuild_ = 0;
     bool in_fight_ = false;
     int projectiles_ = 0;
+    std::vector<std::uint8_t> pressed_;
 };
 
 std::string BenchJson(const char* name, std::vector<double> s) {
@@ -396,6 +432,7 @@ int Run(int argc, char** argv) {
     o.no_music = line.Flag("--no-music");
     o.log = line.Flag("--log");
     o.until_released = line.Flag("--until-released");
+    o.script = line.Value("--script");
     for (const std::string& v : line.Values("--shot")) {
         const auto colon = v.find(':');
         if (colon == std::string::npos || colon + 1 == v.size()) throw UsageError("--shot needs K:FILE.png");
@@ -404,10 +441,7 @@ int Run(int argc, char** argv) {
     if (!line.Operands().empty()) throw UsageError("no operands are taken");
 
     std::string data = (std::filesystem::temp_directory_path() / "kipwren-bossfight-XXXXXX").string();
-    if (!mkdtemp(data.data())) {
-        std::fprintf(stderr, "kipwren-bossfight: cannot make a temporary data folder\n");
-        return 255;
-    }
+    if (!mkdtemp(data.data())) throw std::runtime_error("cannot make a temporary data folder " + data);
     plat::SetDataDir(data);
     plat::NullOptions null_options;
     null_options.shots = o.shots;
@@ -415,10 +449,10 @@ int Run(int argc, char** argv) {
     plat::SelectBackend(plat::BackendKind::Null, null_options);
     kw::seed_override_set = true;
     kw::seed_override = o.seed;
-    // The game's clock (the controllers' timing) runs by frames, 1/60 s a
-    // frame, not by the wall: a run is the same however long its ways take
-    // to find.
-    plat::internal::UseVirtualClock(true);
+    // The null back end runs the game's clock (the controllers' timing) by
+    // frames, 1/60 s a frame, not by the wall: a run is the same however
+    // long its ways take to find, and the same again when kipwren-run plays
+    // its script back.
 
     Player player(o);
     std::vector<double> fight_costs, busy_costs;
@@ -441,10 +475,7 @@ int Run(int argc, char** argv) {
         kw::frame_number = kw::FRAME_PLAY_LEVEL;
         if (o.no_music) kw::music.reset();
         long presented = 0;
-        plat::AddFlipHook(100, [&player, presented]() mutable {
-            plat::internal::AdvanceVirtualClock(presented % 3 == 2 ? 17 : 16);
-            player.Frame(++presented);
-        });
+        plat::AddFlipHook(100, [&player, presented]() mutable { player.Frame(++presented); });
     });
     const int status = plat::RunProgram(kw::ProgramEntry);
     if (o.bench) {
@@ -452,20 +483,29 @@ int Run(int argc, char** argv) {
         std::printf("%s\n", BenchJson("fight", fight_costs).c_str());
         std::printf("%s\n", BenchJson("busiest", busy_costs).c_str());
     }
+    int result = status;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!WriteOutputFile(o.script, player.Script(), &error)) {
+            std::fprintf(stderr, "kipwren-bossfight: %s\n", error.c_str());
+            result = 1;
+        }
+    }
     const Report& r = player.report();
     const int exits = int(CellsOf([](const std::string& c) { return c == "4"; }).size());
+    const Hero hero = FindHero();
     std::printf(
         "{\"frames\":%ld,\"hits\":%d,\"fight_start\":%ld,\"fight_over\":%ld,\"defeated\":%ld,\"rebuild\":%ld,"
         "\"released\":%ld,\"rebuild_coins\":%d,\"rebuild_treasures\":%d,\"given_back\":%d,\"rebuild_worth\":%d,"
         "\"exits_open\":%ld,\"exits\":%d,"
         "\"left_level\":%ld,\"frame_number\":%d,\"score\":%d,\"peak_score\":%d,\"plans\":%d,\"plans_failed\":%d,"
-        "\"max_projectiles\":%d,\"exit_status\":%d}\n",
+        "\"max_projectiles\":%d,\"hero_x\":%d,\"hero_y\":%d,\"exit_status\":%d}\n",
         r.frames, r.hits, r.fight_start, r.fight_over, r.defeated, r.rebuild, r.released, r.rebuild_coins,
         r.rebuild_treasures, r.given_back, r.rebuild_worth, r.exits_open, exits, r.left_level, kw::frame_number, kw::score, kw::peak_score, r.plans,
-        r.plans_failed, r.max_projectiles, status);
+        r.plans_failed, r.max_projectiles, hero.found ? hero.x : -1, hero.found ? hero.y : -1, status);
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    return status;
+    return result;
 }
 
 }  // namespace kwtools::bossfight
