@@ -24,6 +24,15 @@ plat::Image Centred(const EffectImageSpec& spec) {
     return img;
 }
 
+// The entrance's flames, about twenty of 103 x 103 turning every frame, are
+// sampled at the nearest pixel when turned: the same picture (their soft
+// glow is drawn into them) at a third of the cost of smooth sampling.
+plat::Image SpinningFlames() {
+    plat::Image img = Centred(FLAME_STRIP);
+    if (img) img->flags &= ~plat::FILTEREDIMAGE;
+    return img;
+}
+
 // The burst rhythm: the period of the bursts at frame c and their turn per
 // burst (0: no bursts any more).
 void BurstRhythm(int c, int& period, int& turn) {
@@ -51,14 +60,15 @@ void Around(float cx, float cy, double a, double d, float& px, float& py) {
 }  // namespace
 
 void PreloadAppearanceImages() {
-    for (const EffectImageSpec* s : {&FLAME_STRIP, &WING_STRIP, &HORN_PICTURE, &EYE_STRIP, &MORPH_STRIP}) Centred(*s);
+    for (const EffectImageSpec* s : {&WING_STRIP, &HORN_PICTURE, &EYE_STRIP, &MORPH_STRIP}) Centred(*s);
+    SpinningFlames();
 }
 
 std::unique_ptr<BossAppearing> BossAppearing::Create(float x, float y) {
     auto a = std::make_unique<BossAppearing>();
     a->x = a->x_apr = x;
     a->y = a->y_apr = y;
-    a->boss_flame = Centred(FLAME_STRIP);
+    a->boss_flame = SpinningFlames();
     a->boss_wing = Centred(WING_STRIP);
     a->boss_horn = Centred(HORN_PICTURE);
     a->body_eye = Centred(EYE_STRIP);
