@@ -22,6 +22,7 @@ sbuild="${3:-build-asan}"
 entrance=1200        # the frames before the fight starts
 soak_frames=10000    # random input in the fight
 fight_frames=20500   # seed 3: the fight from frame 1,186 to the twentieth hit
+whole_frames=52000   # seed 3: the whole level, to the exit and on to the world-complete screen
 
 echo "== sanitizer build in $sbuild"
 if [ ! -f "$sbuild/build.ninja" ]; then
@@ -53,6 +54,25 @@ while [ "$seed" -le "$seeds" ]; do
   seed=$((seed + 1))
 done
 echo "soak: $seeds runs of $soak_frames frames of random input in the fight, $failures failed, peak memory $peak_max kB"
+
+# Random input seldom lands a hit, so the fight's later stages, the defeat
+# and the rebuild get a run of their own: the whole fight as the planning
+# player fights it, to the exit, under the same sanitizers.
+log="$sbuild/boss-soak-planned.log"
+set +e
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  /usr/bin/time -f 'peak_kb %M' "$sbuild/tools/bossfight/kipwren-bossfight" --seed 3 --score 500000 \
+  --frames $whole_frames >"$log" 2>&1
+status=$?
+set -e
+peak=$(sed -n 's/^peak_kb \([0-9]*\)$/\1/p' "$log" | tail -1)
+findings=$(grep -c -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" || true)
+echo "planned fight to the exit (seed 3): exit $status, sanitizer findings $findings, peak memory ${peak:-?} kB"
+echo "  $(grep '^{"frames"' "$log" | tail -1)"
+if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
+  failures=$((failures + 1))
+  grep -E -A12 'ERROR: |runtime error:' "$log" | head -40 || true
+fi
 
 echo "== benchmark ($build)"
 cmake --build "$build" -j6 --target kipwren-run kipwren-bossfight >/dev/null
