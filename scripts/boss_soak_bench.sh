@@ -21,8 +21,8 @@ build="${2:-build}"
 sbuild="${3:-build-asan}"
 entrance=1200        # the frames before the fight starts
 soak_frames=10000    # random input in the fight
-fight_frames=20500   # seed 3: the fight from frame 1,186 to the twentieth hit
-whole_frames=52000   # seed 3: the whole level, to the exit and on to the world-complete screen
+fight_frames=20800   # seed 3: the fight from frame 1,186 to the twentieth hit (20,738)
+whole_frames=60000   # seed 3: the whole level and the world-complete screen, to the ending (44,983)
 
 echo "== sanitizer build in $sbuild"
 if [ ! -f "$sbuild/build.ninja" ]; then
@@ -62,7 +62,7 @@ log="$sbuild/boss-soak-planned.log"
 set +e
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   /usr/bin/time -f 'peak_kb %M' "$sbuild/tools/bossfight/kipwren-bossfight" --seed 3 --score 500000 \
-  --frames $whole_frames >"$log" 2>&1
+  --frames $whole_frames --until-ending >"$log" 2>&1
 status=$?
 set -e
 peak=$(sed -n 's/^peak_kb \([0-9]*\)$/\1/p' "$log" | tail -1)

@@ -55,13 +55,16 @@ const char* const kUsage =
     "  --random          random input (left, right, up, down, jump) instead of the planning player\n"
     "  --shot K:FILE     save presented frame K as a PNG; repeatable\n"
     "  --until-released  stop once the rebuild has released the hero\n"
+    "  --until-ending    stop once the ending has begun (after the level's exit and the\n"
+    "                    world-complete screen, whose question it answers with jump)\n"
     "  --log             tell each way planned on standard error\n"
     "  --script FILE     write the buttons pressed, frame by frame, as an input script that\n"
     "                    kipwren-run --null --world 15 --level 10 --mode 0 plays back with the\n"
     "                    same --seed and --score\n"
     "  --no-music        play without a music player (as with no song to wait for)\n"
-    "  --bench           print the update-and-draw cost of the fight's frames, and of its\n"
-    "                    busiest ones (20 projectiles or more), as JSON lines\n"
+    "  --bench           print the update-and-draw cost of the fight's frames, of its busiest\n"
+    "                    ones (20 projectiles or more), of the entrance, of the destruction and\n"
+    "                    defeat, and of the rebuild and after, as JSON lines\n"
     "Prints one JSON line at the end: frames, hits, the frames of the fight's start, the\n"
     "defeat, the rebuild and the opening of the exits, the exits, the score and the exit status.\n";
 
@@ -78,6 +81,7 @@ struct Options {
     bool no_music = false;
     bool log = false;
     bool until_released = false;
+    bool until_ending = false;
     std::string script;
     std::map<long, std::string> shots;
 };
@@ -200,12 +204,13 @@ struct Report {
     long frames = 0;
     int hits = 0;
     long fight_start = -1, fight_over = -1, defeated = -1, rebuild = -1, released = -1, exits_open = -1;
-    int plans = 0, plans_failed = 0;
+    int plans = 0, plans_failed = 0, plans_missed = 0;
     int max_projectiles = 0;
     int rebuild_coins = 0, rebuild_treasures = 0;
     int given_back = -1;    // the points lost below the level's peak when the rebuild began
     int rebuild_worth = 0;  // the points its coins and treasures are worth when it releases the hero
     long left_level = -1;
+    long world_complete = -1, ending = -1;  // the frames those screens were entered
 };
 
 class Player {
@@ -217,7 +222,13 @@ public:
         report_.frames = presented;
         Watch(presented);
         if (options_.until_released && report_.released > 0) plat::End(0);
-        const std::uint8_t held = options_.random ? RandomButtons() : PlannedButtons();
+        // Once the level is left the player answers the screens that follow
+        // (the world-complete screen's question) with a press of jump now
+        // and then.
+        const bool left = report_.left_level >= 0;
+        const std::uint8_t held = left ? (presented % 120 == 0 ? BTN_J : 0)
+                                  : options_.random ? RandomButtons()
+                                                    : PlannedButtons();
         Feed(held);
         if (!options_.script.empty()) pressed_.push_back(held);
     }
@@ -253,11 +264,21 @@ public:
 
     Report& report() { return report_; }
     bool InFight() const { return in_fight_; }
+    // Where the level is: 0 the entrance, 1 the fight, 2 the destruction and
+    // the defeat, 3 the rebuild and after.
+    int Phase() const {
+        if (kw::level_play.after_boss_stage >= 3) return 3;
+        if (report_.fight_over >= 0) return 2;
+        return report_.fight_start >= 0 ? 1 : 0;
+    }
     int Projectiles() const { return projectiles_; }
 
 private:
     void Watch(long presented) {
         if (kw::frame_number != kw::FRAME_PLAY_LEVEL && report_.left_level < 0) report_.left_level = presented;
+        if (kw::frame_number == kw::FRAME_WORLD_COMPLETE && report_.world_complete < 0) report_.world_complete = presented;
+        if (kw::frame_number == kw::FRAME_ENDING && report_.ending < 0) report_.ending = presented;
+        if (options_.until_ending && report_.ending >= 0) plat::End(0);
         auto boss = kw::attack_item_boss.lock();
         projectiles_ = 0;
         if (boss) {
@@ -319,23 +340,43 @@ private:
         } else {
             cells = CellsOf([](const std::string& c) { return c == "Ia"; });
         }
+        // Targets resting after ways that came to nothing are passed over
+        // while others remain.
+        std::erase_if(cells, [&](const std::pair<int, int>& p) {
+            const auto r = resting_.find(p);
+            return r != resting_.end() && r->second > report_.frames;
+        });
         if (cells.empty()) return false;
         const int hc = (h.x + 8) / 16, hr = (h.y + 8) / 16;
         auto dist = [&](const std::pair<int, int>& p) { return std::abs(p.first - hc) + 2 * std::abs(p.second - hr); };
         const auto best = std::min_element(cells.begin(), cells.end(),
                                            [&](const auto& a, const auto& b) { return dist(a) < dist(b); });
-        // A target that found no way lately waits a while before the next try.
-        if (failed_target_ == *best && failed_wait_ > 0) {
-            --failed_wait_;
-            return false;
-        }
         tc = best->first;
         tr = best->second;
         return true;
     }
 
+    // After the last button of a way: a way that left its target lying there
+    // twice from the same cell (the game's hero came off it where the
+    // search's did not) sends that target to rest a while.
+    void JudgeWay() {
+        if (!judging_) return;
+        judging_ = false;
+        const std::string& code = kw::level_grid[way_target_.first][way_target_.second][0];
+        if (code != way_code_) return;
+        ++report_.plans_missed;
+        if (way_start_ == missed_start_ && way_target_ == missed_target_) {
+            resting_[way_target_] = report_.frames + REST_FRAMES;
+            missed_target_ = {-1, -1};
+        } else {
+            missed_start_ = way_start_;
+            missed_target_ = way_target_;
+        }
+    }
+
     std::uint8_t PlannedButtons() {
         if (plan_index_ < plan_.size()) return plan_[plan_index_++];
+        JudgeWay();
         const Hero h = FindHero();
         if (!h.found || kw::input_blocked) {
             idle_ = 0;
@@ -368,10 +409,13 @@ private:
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (plan_.empty()) {
             ++report_.plans_failed;
-            failed_target_ = {tc, tr};
-            failed_wait_ = 60;
+            resting_[{tc, tr}] = report_.frames + 60;
             return 0;
         }
+        judging_ = true;
+        way_start_ = {h.x / 16, h.y / 16};
+        way_target_ = {tc, tr};
+        way_code_ = kw::level_grid[tc][tr][0];
         return plan_[plan_index_++];
     }
 
@@ -393,8 +437,11 @@ private:
     std::vector<std::uint8_t> plan_;
     std::size_t plan_index_ = 0;
     int idle_ = 0;
-    std::pair<int, int> failed_target_{-1, -1};
-    int failed_wait_ = 0;
+    static constexpr long REST_FRAMES = 900;
+    std::map<std::pair<int, int>, long> resting_;  // target -> the frame its rest ends
+    bool judging_ = false;
+    std::pair<int, int> way_start_, way_target_, missed_start_{-1, -1}, missed_target_{-1, -1};
+    std::string way_code_;
     bool had_boss_ = false;
     int score_at_rebuild_ = 0;
     bool in_fight_ = false;
@@ -432,6 +479,7 @@ int Run(int argc, char** argv) {
     o.no_music = line.Flag("--no-music");
     o.log = line.Flag("--log");
     o.until_released = line.Flag("--until-released");
+    o.until_ending = line.Flag("--until-ending");
     o.script = line.Value("--script");
     for (const std::string& v : line.Values("--shot")) {
         const auto colon = v.find(':');
@@ -455,11 +503,13 @@ int Run(int argc, char** argv) {
     // its script back.
 
     Player player(o);
-    std::vector<double> fight_costs, busy_costs;
+    std::vector<double> fight_costs, busy_costs, phase_costs[4];
     if (o.bench) {
         fight_costs.reserve(std::size_t(o.frames) + 1);
         busy_costs.reserve(std::size_t(o.frames) + 1);
+        for (auto& p : phase_costs) p.reserve(std::size_t(o.frames) + 1);
         plat::SetFrameCostRecorder([&](double us) {
+            if (kw::frame_number == kw::FRAME_PLAY_LEVEL) phase_costs[player.Phase()].push_back(us);
             if (!player.InFight()) return;
             fight_costs.push_back(us);
             if (player.Projectiles() >= 20) busy_costs.push_back(us);
@@ -482,6 +532,9 @@ int Run(int argc, char** argv) {
         plat::SetFrameCostRecorder(nullptr);
         std::printf("%s\n", BenchJson("fight", fight_costs).c_str());
         std::printf("%s\n", BenchJson("busiest", busy_costs).c_str());
+        std::printf("%s\n", BenchJson("entrance", phase_costs[0]).c_str());
+        std::printf("%s\n", BenchJson("defeat", phase_costs[2]).c_str());
+        std::printf("%s\n", BenchJson("rebuild", phase_costs[3]).c_str());
     }
     int result = status;
     if (!o.script.empty()) {
@@ -498,11 +551,11 @@ int Run(int argc, char** argv) {
         "{\"frames\":%ld,\"hits\":%d,\"fight_start\":%ld,\"fight_over\":%ld,\"defeated\":%ld,\"rebuild\":%ld,"
         "\"released\":%ld,\"rebuild_coins\":%d,\"rebuild_treasures\":%d,\"given_back\":%d,\"rebuild_worth\":%d,"
         "\"exits_open\":%ld,\"exits\":%d,"
-        "\"left_level\":%ld,\"frame_number\":%d,\"score\":%d,\"peak_score\":%d,\"plans\":%d,\"plans_failed\":%d,"
+        "\"left_level\":%ld,\"world_complete\":%ld,\"ending\":%ld,\"frame_number\":%d,\"score\":%d,\"peak_score\":%d,\"plans\":%d,\"plans_failed\":%d,\"plans_missed\":%d,"
         "\"max_projectiles\":%d,\"hero_x\":%d,\"hero_y\":%d,\"exit_status\":%d}\n",
         r.frames, r.hits, r.fight_start, r.fight_over, r.defeated, r.rebuild, r.released, r.rebuild_coins,
-        r.rebuild_treasures, r.given_back, r.rebuild_worth, r.exits_open, exits, r.left_level, kw::frame_number, kw::score, kw::peak_score, r.plans,
-        r.plans_failed, r.max_projectiles, hero.found ? hero.x : -1, hero.found ? hero.y : -1, status);
+        r.rebuild_treasures, r.given_back, r.rebuild_worth, r.exits_open, exits, r.left_level, r.world_complete, r.ending, kw::frame_number, kw::score, kw::peak_score, r.plans,
+        r.plans_failed, r.plans_missed, r.max_projectiles, hero.found ? hero.x : -1, hero.found ? hero.y : -1, status);
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return result;
