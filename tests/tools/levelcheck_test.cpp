@@ -559,6 +559,9 @@ TEST_F(LevelCheck, TheReportTellsEachLevelsShapeTimeLimitAndLosses) {
     Level(5).rows[17][10] = 'c';
     Level(6).rows[17][10] = 'c';
     Level(9).rows[17][10] = 'c';
+    // Four walks of a minute: the limits sorted are 13.3 four times, 19.9,
+    // 33.3 four times and 106.4, and the median lies between 19.9 and 33.3.
+    for (int l : {7, 8, 9, 10}) Level(l).score_time = "0000100060";
     const ToolRun c = Exec(CHECKER, "--world 2 --report --level-file " + Quote(WriteFile()));
     // The plain levels fall far short of the world's records: that failure
     // is expected here, the table is what is looked at.
@@ -573,7 +576,8 @@ TEST_F(LevelCheck, TheReportTellsEachLevelsShapeTimeLimitAndLosses) {
     EXPECT_NE(row(2).find(" right "), std::string::npos) << c.out;
     // A walk of 4.5 s in a level of 150 s: the limit is 33 times the careful way.
     EXPECT_NE(row(2).find(" 150    4.5 s    4.5 s  33.3x      0  right "), std::string::npos) << c.out;
-    EXPECT_NE(c.out.find("  left to right: 8 of 10; time limit / careful way: 19.9x to 106.4x"), std::string::npos)
+    EXPECT_NE(c.out.find("  left to right: 8 of 10; time limit / careful way: 13.3x to 106.4x (median 26.6x)\n"),
+              std::string::npos)
         << c.out;
     EXPECT_NE(c.out.find("  unavoidable losses: none\n"), std::string::npos) << c.out;
 }

@@ -888,8 +888,11 @@ std::string WorldTable(const WorldSummary& s, const std::vector<const LevelResul
     }
     if (counted && !ratios.empty()) {
         std::sort(ratios.begin(), ratios.end());
+        // Of an even count the median is halfway between the middle two.
+        const std::size_t mid = ratios.size() / 2;
+        const double median = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
         std::snprintf(buf, sizeof buf, "  left to right: %d of %d; time limit / careful way: %.1fx to %.1fx (median %.1fx)\n",
-                      straight, counted, ratios.front(), ratios.back(), ratios[ratios.size() / 2]);
+                      straight, counted, ratios.front(), ratios.back(), median);
         t += buf;
         t += "  unavoidable losses: " + (losses.empty() ? std::string("none") : losses) + "\n";
     }
