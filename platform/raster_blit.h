@@ -80,6 +80,12 @@ void FillPixels(Pixel* d, int n, Pixel v);
 void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
                    const Affine& m, const Ink& ink, bool filtered, const PixmapSpans* spans);
 
+// DrawPixmap with every scaled map sampled pixel by pixel, as maps with a
+// rotation are: the reference that the scaled blit's shortcut is tested
+// against.
+void DrawPixmapSampling(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                        const Affine& m, const Paint& paint, bool filtered);
+
 // DrawPixmap with the opacity facts of src (nullptr: none; then every pixel
 // is looked at). The facts must describe src.
 void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,

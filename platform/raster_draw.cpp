@@ -182,12 +182,13 @@ inline Pixel OpaqueTinted(Pixel s, const Ink& k) {
 
 #if defined(__SSE2__)
 // d * (255 - a) / 255 + s for two pixels in 16-bit lanes (a broadcast per
-// pixel in inv), the result packed back later.
+// pixel in inv), the result packed back later. The division is Div255's:
+// for every 16-bit t, (t + (t >> 8)) >> 8 equals (t * 257) >> 16, one
+// multiply in place of two shifts and an add.
 inline __m128i OverLanes(__m128i d16, __m128i s16, __m128i inv16) {
-    const __m128i c128 = _mm_set1_epi16(128);
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv16), c128);
-    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    return _mm_add_epi16(t, s16);
+    const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv16), c128);
+    return _mm_add_epi16(_mm_mulhi_epu16(t, c257), s16);
 }
 
 // Alpha of each pixel copied into all four of its 16-bit lanes.
@@ -621,11 +622,156 @@ void CentreRange(double base, double slope, double lo, double hi, long long& fir
     last = std::min(last, l);
 }
 
+// n pixels mixed from a and b by the weight w (1..255 of 256), per channel
+// (a * (256 - w) + b * w) / 256 rounded down: the same pixels as Lerp.
+void LerpRow(Pixel* out, const Pixel* a, const Pixel* b, int n, std::uint32_t w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wv = _mm_set1_epi16(short(w)), iwv = _mm_set1_epi16(short(256 - w));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        // Each lane's sum is at most 255 * 256: no lane overflows.
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), iwv),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(bv, zero), wv)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), iwv),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), wv)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) out[i] = Lerp(a[i], b[i], w);
+}
+
+// What a row of an axis-aligned sampling blit takes from its source columns:
+// for nearest sampling the column of each target pixel, for bilinear the two
+// columns it mixes and the weight of the second (also as four 16-bit lanes a
+// pixel, for the vector code).
+struct ColumnSamples {
+    static constexpr int kChunk = 256;
+    int c0[kChunk];
+    int c1[kChunk];
+    std::uint32_t w[kChunk];
+    alignas(16) std::uint16_t w_lanes[kChunk * 4];
+};
+
+// One source row mixed across the columns: out[q] = Lerp(s[c0[q]], s[c1[q]], w[q]).
+void MixColumns(Pixel* out, const Pixel* s, const ColumnSamples& cols, int n) {
+    int q = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256);
+    const int* c0 = cols.c0;
+    const int* c1 = cols.c1;
+    for (; q + 4 <= n; q += 4) {
+        const __m128i av = _mm_setr_epi32(int(s[c0[q]]), int(s[c0[q + 1]]), int(s[c0[q + 2]]), int(s[c0[q + 3]]));
+        const __m128i bv = _mm_setr_epi32(int(s[c1[q]]), int(s[c1[q + 1]]), int(s[c1[q + 2]]), int(s[c1[q + 3]]));
+        const __m128i wlo = _mm_load_si128(reinterpret_cast<const __m128i*>(cols.w_lanes + 4 * q));
+        const __m128i whi = _mm_load_si128(reinterpret_cast<const __m128i*>(cols.w_lanes + 4 * q + 8));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero),
+                                                                        _mm_sub_epi16(c256, wlo)),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(bv, zero), wlo)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero),
+                                                                        _mm_sub_epi16(c256, whi)),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), whi)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + q), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; q < n; ++q) out[q] = Lerp(s[cols.c0[q]], s[cols.c1[q]], cols.w[q]);
+}
+
+// A scaled (or mirrored) map without rotation: every target row samples the
+// same source columns with the same weights, and every target column the
+// same source rows. The columns are worked out once a chunk of the row, a
+// source row mixed across them once and kept for the next target row (a
+// picture scaled by about 1 mixes each source row into two target rows),
+// and the rows mixed four pixels at a time. The same pixels as the sampling
+// loop of BlitTransformed, which the arguments are the set-up of.
+void BlitAxisAligned(Pixmap& dst, const Pixmap& src, int bx, int by, int bw, int bh, int y0, int y1, long long first,
+                     long long last, double ia, double ic, double id, double u0, double ity, const Ink& k,
+                     bool bilinear) {
+    const std::int64_t W16 = std::int64_t(bw) << 16, H16 = std::int64_t(bh) << 16;
+    const std::int64_t du = std::llround(ia * 65536.0);
+    const double c0 = double(first) + 0.5;
+    const std::int64_t u_first = std::llround((u0 + ia * c0) * 65536.0);
+    constexpr int kChunk = ColumnSamples::kChunk;
+    ColumnSamples cols;
+    Pixel mixed[2][kChunk];  // source rows mixed across the columns
+    Pixel buf[kChunk];
+    for (long long x = first; x <= last;) {
+        const int n = int(std::min<long long>(kChunk, last - x + 1));
+        std::int64_t u = u_first + (x - first) * du;
+        for (int q = 0; q < n; ++q, u += du) {
+            const std::int64_t cu = std::clamp<std::int64_t>(u, 0, W16 - 1);
+            if (!bilinear) {
+                cols.c0[q] = int(cu >> 16);
+            } else {
+                const std::int64_t fu = cu - 32768;
+                const int c = int(fu >> 16);  // may be -1
+                cols.c0[q] = std::max(c, 0);
+                cols.c1[q] = std::min(c + 1, bw - 1);
+                cols.w[q] = std::uint32_t((fu >> 8) & 255);
+                std::fill_n(cols.w_lanes + 4 * q, 4, std::uint16_t(cols.w[q]));
+            }
+        }
+        int mixed_row[2] = {-1, -1};
+        // The source row r mixed across the columns, in a slot other than
+        // `keep` unless it is already there.
+        auto mix = [&](int r, int keep) -> int {
+            for (int slot = 0; slot < 2; ++slot)
+                if (mixed_row[slot] == r) return slot;
+            const int slot = keep == 0 ? 1 : 0;
+            MixColumns(mixed[slot], src.Row(by + r) + bx, cols, n);
+            mixed_row[slot] = r;
+            return slot;
+        };
+        int last_row = -1;  // nearest: the source row now in buf
+        for (int y = y0; y < y1; ++y) {
+            const double yc = y + 0.5;
+            const double v0 = id * yc + ity;
+            if (!(v0 >= 0 && v0 < bh)) continue;
+            const std::int64_t v = std::llround((v0 + ic * c0) * 65536.0);
+            const Pixel* row;
+            if (!bilinear) {
+                const int iv = int(std::clamp<std::int64_t>(v, 0, H16 - 1) >> 16);
+                if (iv != last_row) {
+                    const Pixel* s = src.Row(by + iv) + bx;
+                    for (int q = 0; q < n; ++q) buf[q] = s[cols.c0[q]];
+                    last_row = iv;
+                }
+                row = buf;
+            } else {
+                const std::int64_t fv = std::clamp<std::int64_t>(v, 0, H16 - 1) - 32768;
+                const int rv = int(fv >> 16);  // may be -1
+                const std::uint32_t wy = std::uint32_t((fv >> 8) & 255);
+                const int r0 = std::max(rv, 0), r1 = std::min(rv + 1, bh - 1);
+                // The second row's slot is kept while the first is mixed.
+                const int keep = wy ? (mixed_row[0] == r1 ? 0 : (mixed_row[1] == r1 ? 1 : -1)) : -1;
+                const int top = mix(r0, keep);
+                if (wy) {
+                    const int bottom = mix(r1, top);
+                    LerpRow(buf, mixed[top], mixed[bottom], n, wy);
+                    row = buf;
+                } else {
+                    row = mixed[top];
+                }
+            }
+            CompositeRow(dst.Row(y) + x, row, n, 1, k);
+        }
+        x += n;
+    }
+}
+
 // Any other map: each covered target pixel centre is mapped back into the
 // source box and sampled there (nearest, or bilinear clamped to the box).
-// Along a row the source position steps in 16.16 fixed point.
+// Along a row the source position steps in 16.16 fixed point. A map
+// without rotation takes BlitAxisAligned unless `axis_aligned_path` is
+// false (the reference it is tested against).
 void BlitTransformed(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int by, int bw, int bh,
-                     const Affine& m, const Ink& k, bool bilinear) {
+                     const Affine& m, const Ink& k, bool bilinear, bool axis_aligned_path = true) {
     Affine inv;
     if (!m.Invert(inv)) return;
     if (!std::isfinite(inv.a) || !std::isfinite(inv.b) || !std::isfinite(inv.c) || !std::isfinite(inv.d) ||
@@ -646,6 +792,15 @@ void BlitTransformed(Pixmap& dst, const Box& box, const Pixmap& src, int bx, int
     const double ia = inv.a, ib = inv.b, ic = inv.c, id = inv.d, itx = inv.tx, ity = inv.ty;
     const std::int64_t W16 = std::int64_t(bw) << 16, H16 = std::int64_t(bh) << 16;
     const std::int32_t du = std::int32_t(std::llround(ia * 65536.0)), dv = std::int32_t(std::llround(ic * 65536.0));
+    if (axis_aligned_path && ib == 0 && ic == 0) {
+        // The columns sampled are the same in every row.
+        const double u0 = ib * 0.5 + itx;
+        long long first = box.x0, last = box.x1 - 1;
+        CentreRange(u0, ia, 0, bw, first, last);
+        if (first <= last)
+            BlitAxisAligned(dst, src, bx, by, bw, bh, y0, y1, first, last, ia, ic, id, u0, ity, k, bilinear);
+        return;
+    }
     constexpr int kChunk = 256;
     Pixel buf[kChunk];
     for (int y = y0; y < y1; ++y) {
@@ -1117,8 +1272,10 @@ void BlitWholeInside(Pixmap& dst, const ClipBox& box, const Pixmap& src, const P
     }
 }
 
-void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
-                   const Affine& m_in, const Ink& k, bool filtered, const PixmapSpans* spans) {
+namespace {
+
+void DrawPixmapVia(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                   const Affine& m_in, const Ink& k, bool filtered, const PixmapSpans* spans, bool axis_aligned_path) {
     Box box = TargetBox(dst, clip);
     if (box.Empty()) return;
     if (src.width <= 0 || src.height <= 0 || src.pixels.size() < std::size_t(src.width) * src.height) return;
@@ -1168,7 +1325,19 @@ void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, 
                         ToWhole(std::round(m.ty)), k);
         return;
     }
-    BlitTransformed(dst, box, src, bx, by, bw, bh, m, k, filtered);
+    BlitTransformed(dst, box, src, bx, by, bw, bh, m, k, filtered, axis_aligned_path);
+}
+
+}  // namespace
+
+void DrawPixmapInk(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                   const Affine& m, const Ink& k, bool filtered, const PixmapSpans* spans) {
+    DrawPixmapVia(dst, clip, src, sx, sy, sw, sh, m, k, filtered, spans, true);
+}
+
+void DrawPixmapSampling(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,
+                        const Affine& m, const Paint& paint, bool filtered) {
+    DrawPixmapVia(dst, clip, src, sx, sy, sw, sh, m, MakeInk(paint), filtered, nullptr, false);
 }
 
 void DrawPixmapSpans(Pixmap& dst, const ClipBox& clip, const Pixmap& src, int sx, int sy, int sw, int sh,

@@ -1,6 +1,6 @@
 // The canvas's fast paths against its general ones, pixel for pixel: the
-// whole-pixel blit and the quarter-turn index remap against the sampling
-// blit, the waiting clear against a clear done at once, and the stacked
+// whole-pixel blit, the quarter-turn index remap and the scaled blit against
+// the sampling blit, the waiting clear against a clear done at once, and the stacked
 // ovals against one oval after another.
 #include <gtest/gtest.h>
 
@@ -163,6 +163,55 @@ TEST(CanvasFastPath, QuarterTurnsMatchTheSamplingBlit) {
                                     << (part ? ", part" : "") << (filtered ? ", filtered" : "");
                             }
                         }
+    }
+}
+
+TEST(CanvasFastPath, ScaledBlitsMatchTheSamplingBlit) {
+    // Scales of each axis (negative: mirrored), with the growth of the level
+    // clear banner (just over 1) among them; corners at whole and fractional
+    // pixels; the whole picture or a box of it reaching past its edge.
+    const float scales[][2] = {{1.002f, 1.002f}, {2, 2}, {0.5f, 0.75f}, {3.7f, 1}, {1, 0.3f},
+                               {-1.5f, 1.25f}, {1.1f, -2}, {-0.9f, -0.9f}};
+    const float places[][2] = {{10, 9}, {0.5f, 0.25f}, {-5.3f, 3.7f}, {40, -4.5f}, {30.49f, 35.5f}, {-2000, 5}};
+    const Pixmap under = Noise(kW, kH, 96, true);
+    for (const Picture& pic : Pictures()) {
+        for (const auto& sc : scales)
+            for (const Ink& ink : {kInks[0], kInks[2], kInks[3], kInks[4], kInks[7]})
+                for (const ClipBox& clip : kClips)
+                    for (const auto& at : places)
+                        for (int part = 0; part < 2; ++part)
+                            for (int filtered = 0; filtered < 2; ++filtered) {
+                                const int sx = part ? 2 : 0, sy = part ? -1 : 0;
+                                const int sw = pic.pixels.width, sh = pic.pixels.height + (part ? 3 : 0);
+                                const Affine m{sc[0], 0, 0, sc[1], at[0], at[1]};
+                                Pixmap want = under;
+                                plat::DrawPixmapSampling(want, clip, pic.pixels, sx, sy, sw, sh, m, ink.paint,
+                                                         filtered != 0);
+                                Pixmap got = under;
+                                plat::DrawPixmap(got, clip, pic.pixels, sx, sy, sw, sh, m, ink.paint, filtered != 0);
+                                ASSERT_EQ(FirstDifference(got, want), -1)
+                                    << pic.name << ", " << ink.name << ", scale " << sc[0] << "," << sc[1] << ", at "
+                                    << at[0] << "," << at[1] << ", clip " << clip.x << "," << clip.y << " "
+                                    << clip.w << "x" << clip.h << (part ? ", part" : "")
+                                    << (filtered ? ", filtered" : "");
+                            }
+    }
+}
+
+TEST(CanvasFastPath, WideScaledBlitsMatchTheSamplingBlit) {
+    // Wider than the blit's chunk of columns, and tall enough that the mixed
+    // rows are kept and replaced many times over.
+    const Pixmap pic = Noise(150, 90, 41, false);
+    Pixmap under = Noise(700, 300, 42, true);
+    for (const float scale : {1.002f, 2.5f, 4.3f, -3.1f}) {
+        for (int filtered = 0; filtered < 2; ++filtered) {
+            const Affine m{scale, 0, 0, scale * 0.77f, scale < 0 ? 690.0f : 3.25f, 2.5f};
+            Pixmap want = under, got = under;
+            const ClipBox clip{0, 0, 700, 300};
+            plat::DrawPixmapSampling(want, clip, pic, 0, 0, pic.width, pic.height, m, Paint{}, filtered != 0);
+            plat::DrawPixmap(got, clip, pic, 0, 0, pic.width, pic.height, m, Paint{}, filtered != 0);
+            EXPECT_EQ(FirstDifference(got, want), -1) << "scale " << scale << (filtered ? ", filtered" : "");
+        }
     }
 }
 
