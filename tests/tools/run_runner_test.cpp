@@ -150,6 +150,28 @@ TEST_F(Runner, TraceAndBenchPrintOneLineEach) {
         EXPECT_NE(lines[5].find(field), std::string::npos) << field;
 }
 
+TEST_F(Runner, BenchLogHoldsEveryFrameCost) {
+    const RunResult r = Run("--frames 7 --bench --bench-log " + Quote(Path("costs.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Frames 2 to 7: each is timed from the end of the one before.
+    EXPECT_EQ(Field(r.out, "frames"), 6);
+    const std::vector<std::string> lines = Lines(ReadFile(Path("costs.txt")));
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        unsigned long frame = 0;
+        double cost = -1;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lu %lf", &frame, &cost), 2) << lines[i];
+        EXPECT_EQ(frame, i + 2);
+        EXPECT_GE(cost, 0.0) << lines[i];
+    }
+    // A log that cannot be written is an error after the run, which still
+    // prints its line.
+    const RunResult bad = Run("--frames 2 --bench --bench-log " + Quote(Path("no/such/folder/costs.txt")));
+    EXPECT_EQ(bad.status, 255);
+    EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
+    EXPECT_EQ(Field(bad.out, "frames"), 1);
+}
+
 TEST_F(Runner, AnUnknownFrameEndsWithTheRuntimeErrorAndStillPrintsTheState) {
     const RunResult r = Run("--frame 16 --state");
     EXPECT_EQ(r.status, 255);
@@ -192,6 +214,8 @@ TEST_F(Runner, BadOptionsGiveTheUsageAndStatusTwo) {
                                  "--shot x:a.png",
                                  "--shot 0:a.png",
                                  "--frame",
+                                 "--bench-log",
+                                 "--bench-log " + Quote(Path("costs.txt")),
                                  "--level-file " + Quote(Path("missing.kwl")),
                                  "--input " + Quote(Path("missing.txt")),
                                  "--input " + Quote(Path("bad.txt"))};

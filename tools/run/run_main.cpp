@@ -47,6 +47,9 @@ const char* const kUsage =
     "    [--score S]          start score (default 0: the level file's start score)\n"
     "  --state                print the game state as one JSON line at the end\n"
     "  --bench                print the update-and-draw cost per frame as one JSON line\n"
+    "  --bench-log FILE       with --bench: also write each frame's cost in microseconds to\n"
+    "                         FILE, one line \"FRAME COST\" a presented frame from the second\n"
+    "                         on (a frame is timed from the end of the one before)\n"
     "  --list-assets          print the names of the embedded assets and exit\n"
     "  --level-file FILE      read the world's level file from FILE\n"
     "  --trace                print one JSON line per presented frame\n"
@@ -67,6 +70,7 @@ struct Options {
     int world = 0, level = 0, mode = 2, score = 0;
     bool state = false, bench = false, list_assets = false, trace = false, grid = false;
     std::string level_file;
+    std::string bench_log;
 };
 
 bool ParseLong(const std::string& text, long long lo, long long hi, long long& out) {
@@ -156,6 +160,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseLong(v, 0, INT_MAX, n)) return Usage("--score needs a score of 0 or more");
             o.score_set = true;
             o.score = int(n);
+        } else if (arg == "--bench-log") {
+            if (!value(o.bench_log) || o.bench_log.empty()) return Usage("--bench-log needs a file");
         } else if (arg == "--level-file") {
             if (!value(o.level_file) || o.level_file.empty()) return Usage("--level-file needs a file");
         } else {
@@ -171,6 +177,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
     if ((o.mode_set || o.score_set) && (!o.world_set || classic))
         return Usage("--mode and --score need --world and --level");
     if (o.world_set && o.frame_set && !classic) return Usage("--frame and --world cannot be combined");
+    if (!o.bench_log.empty() && !o.bench) return Usage("--bench-log goes with --bench");
     if (!o.level_file.empty() && !plat::FileExists(o.level_file))
         return Usage("cannot read the level file " + o.level_file);
     return 0;
@@ -205,6 +212,17 @@ std::string BenchJson(std::vector<double> s) {
     std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"median_us\":%.1f,\"p99_us\":%.1f,\"max_us\":%.1f,\"fps\":%.1f}",
                   s.size(), median, p99, s.back(), fps);
     return buf;
+}
+
+// Each frame's cost on a line of its own with the number of the presented
+// frame: the first cost is that of the second frame, timed from the end of
+// the first.
+bool WriteBenchLog(const std::string& path, const std::vector<double>& samples) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (std::size_t i = 0; i < samples.size(); ++i) std::fprintf(f, "%zu %.1f\n", i + 2, samples[i]);
+    const bool ok = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -318,11 +336,15 @@ int main(int argc, char** argv) {
         plat::SetFrameCostRecorder([&bench](double us) { bench.samples.push_back(us); });
     }
 
-    const int status = plat::RunProgram(kw::ProgramEntry);
+    int status = plat::RunProgram(kw::ProgramEntry);
 
     if (o.bench) {
         plat::SetFrameCostRecorder(nullptr);
         std::printf("%s\n", BenchJson(bench.samples).c_str());
+        if (!o.bench_log.empty() && !WriteBenchLog(o.bench_log, bench.samples)) {
+            std::fprintf(stderr, "kipwren-run: cannot write %s\n", o.bench_log.c_str());
+            if (status == 0) status = 255;
+        }
     }
     if (o.state) {
         std::string json = kw::GameStateJson();
