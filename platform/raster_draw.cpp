@@ -28,6 +28,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Processors with AVX2 (most x86-64 ones of the last ten years) take eight
+// pixels a step where it pays: the full-screen dimmers. The build itself
+// targets plain x86-64, so those routines are compiled for AVX2 on their own
+// and chosen when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define KW_RASTER_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace plat {
 
@@ -327,9 +335,43 @@ void CompositeRow(Pixel* d, const Pixel* s, int n, int step, const Ink& k) {
 }
 
 // The paint colour at alpha below 1 over n target pixels.
+#if defined(KW_RASTER_AVX2)
+bool CpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// OverRowConst eight pixels a step, the same sums in lanes twice as wide:
+// answers how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int OverRowConstWide(Pixel* d, int n, Pixel s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(s)), zero);
+    const __m256i inv16 = _mm256_set1_epi16(short(255 - (s >> 24)));
+    const __m256i c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing both work within each half: the pixels come
+        // back in their order.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), inv16), c128);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), inv16), c128);
+        lo = _mm256_add_epi16(_mm256_mulhi_epu16(lo, c257), s16);
+        hi = _mm256_add_epi16(_mm256_mulhi_epu16(hi, c257), s16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 void OverRowConst(Pixel* d, int n, Pixel s) {
     const std::uint32_t inv = 255 - (s >> 24);
     int i = 0;
+#if defined(KW_RASTER_AVX2)
+    if (n >= 8 && CpuHasAvx2()) i = OverRowConstWide(d, n, s);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);

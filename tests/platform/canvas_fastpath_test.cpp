@@ -1,7 +1,8 @@
 // The canvas's fast paths against its general ones, pixel for pixel: the
 // whole-pixel blit, the quarter-turn index remap and the scaled blit against
-// the sampling blit, the waiting clear against a clear done at once, and the stacked
-// ovals against one oval after another.
+// the sampling blit, wide fills against one pixel at a time, the waiting clear
+// against a clear done at once, and the stacked ovals against one oval after
+// another.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -211,6 +212,27 @@ TEST(CanvasFastPath, WideScaledBlitsMatchTheSamplingBlit) {
             plat::DrawPixmapSampling(want, clip, pic, 0, 0, pic.width, pic.height, m, Paint{}, filtered != 0);
             plat::DrawPixmap(got, clip, pic, 0, 0, pic.width, pic.height, m, Paint{}, filtered != 0);
             EXPECT_EQ(FirstDifference(got, want), -1) << "scale " << scale << (filtered ? ", filtered" : "");
+        }
+    }
+}
+
+TEST(CanvasFastPath, WideFillsMatchOnePixelAtATime) {
+    // A fill across many pixels goes through the vector code (eight or four
+    // pixels a step, on soft and opaque targets); one pixel wide, it takes
+    // the plain sums.
+    const Paint paints[] = {{0, 0, 0, 0.75f, Blend::Alpha},   {0, 0, 0, 0.02f, Blend::Alpha},
+                            {250, 30, 90, 0.5f, Blend::Alpha}, {255, 255, 255, 0.99f, Blend::Alpha},
+                            {10, 200, 30, 1.0f, Blend::Alpha}, {90, 90, 255, 0.4f, Blend::Light}};
+    for (const bool opaque : {true, false}) {
+        const Pixmap under = Noise(43, 5, opaque ? 51 : 52, opaque);
+        for (const Paint& paint : paints) {
+            const ClipBox clip{0, 0, under.width, under.height};
+            Pixmap wide = under, narrow = under;
+            plat::FillRect(wide, clip, 0, 0, float(under.width), float(under.height), paint);
+            for (int x = 0; x < under.width; ++x)
+                plat::FillRect(narrow, clip, float(x), 0, float(x + 1), float(under.height), paint);
+            EXPECT_EQ(FirstDifference(wide, narrow), -1)
+                << (opaque ? "opaque" : "soft") << " target, alpha " << paint.alpha;
         }
     }
 }
