@@ -334,8 +334,8 @@ void CompositeRow(Pixel* d, const Pixel* s, int n, int step, const Ink& k) {
     }
 }
 
-// The paint colour at alpha below 1 over n target pixels.
 #if defined(KW_RASTER_AVX2)
+// Asked once, the first time a routine could use it.
 bool CpuHasAvx2() {
     static const bool has = [] {
         __builtin_cpu_init();
@@ -366,6 +366,7 @@ __attribute__((target("avx2"))) int OverRowConstWide(Pixel* d, int n, Pixel s) {
 }
 #endif
 
+// The paint colour at alpha below 1 over n target pixels.
 void OverRowConst(Pixel* d, int n, Pixel s) {
     const std::uint32_t inv = 255 - (s >> 24);
     int i = 0;
