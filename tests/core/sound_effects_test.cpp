@@ -113,19 +113,27 @@ TEST_F(SoundEffects, PlayRestartsAndStopThenPlayStartsAfresh) {
     EXPECT_EQ(ai::ChannelPosition(Fx(20).channel), 0.0);
 }
 
+// Only the 54 effects in the asset registry, all of them one short sound
+// but `damaged`, whose stream is broken in its middle.
+void RegisterEffectsWithOneDamaged(int damaged) {
+    plat::ClearAssetRegistry();
+    static const std::vector<unsigned char> good = kwtest::MakeOgg(2000);
+    static std::vector<unsigned char> bad = [] {
+        std::vector<unsigned char> b = good;
+        for (std::size_t i = b.size() / 2; i < b.size() / 2 + 64; ++i) b[i] ^= 0xA5;
+        return b;
+    }();
+    for (int n = 1; n <= 54; ++n) {
+        const std::string name = "kwsound" + std::to_string(n) + ".ogg";
+        plat::RegisterAsset(name, n == damaged ? bad.data() : good.data(), good.size());
+    }
+}
+
 TEST(SoundEffectsSetup, AMissingOrDamagedEffectIsARuntimeErrorNamingIt) {
     // In a child process: the registry is emptied there only.
     EXPECT_EXIT(
         {
-            plat::ClearAssetRegistry();
-            static const std::vector<unsigned char> good = kwtest::MakeOgg(2000);
-            static std::vector<unsigned char> bad = good;
-            for (std::size_t i = bad.size() / 2; i < bad.size() / 2 + 64; ++i) bad[i] ^= 0xA5;
-            for (int n = 1; n <= 54; ++n) {
-                const std::string name = "kwsound" + std::to_string(n) + ".ogg";
-                if (n == 7) plat::RegisterAsset(name, bad.data(), bad.size());
-                else plat::RegisterAsset(name, good.data(), good.size());
-            }
+            RegisterEffectsWithOneDamaged(7);
             std::exit(plat::RunProgram([] { kw::InitSoundUnit(); }));
         },
         ::testing::ExitedWithCode(255), "kwsound7\\.ogg");
@@ -184,14 +192,7 @@ TEST(SoundEffectsOnAWorkerSetup, ADamagedEffectStopsTheGameByItsSecondPicture) {
     // The first picture is presented; by the second one the error names the file.
     EXPECT_EXIT(
         {
-            plat::ClearAssetRegistry();
-            static const std::vector<unsigned char> good = kwtest::MakeOgg(2000);
-            static std::vector<unsigned char> bad = good;
-            for (std::size_t i = bad.size() / 2; i < bad.size() / 2 + 64; ++i) bad[i] ^= 0xA5;
-            for (int n = 1; n <= 54; ++n) {
-                const std::string name = "kwsound" + std::to_string(n) + ".ogg";
-                plat::RegisterAsset(name, n == 31 ? bad.data() : good.data(), good.size());
-            }
+            RegisterEffectsWithOneDamaged(31);
             std::exit(plat::RunProgram([] {
                 kw::StartSoundUnit();
                 plat::Flip();
