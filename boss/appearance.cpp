@@ -12,17 +12,13 @@ namespace kw {
 
 namespace {
 
-constexpr EffectImageSpec FLAME_STRIP{"boss_fireball4.png", 103, 103, 6};
-constexpr EffectImageSpec WING_STRIP{"vazeveraz_appear_wing.png", 121, 130, 4};
-constexpr EffectImageSpec HORN_PICTURE{"vazeveraz_appear_horn.png", 0, 0, 0};
-constexpr EffectImageSpec EYE_STRIP{"vazeveraz_appear_eye.png", 14, 10, 4};
-constexpr EffectImageSpec MORPH_STRIP{"vazeveraz_morph.png", 250, 202, 6};
+constexpr EffectPicture FLAME_STRIP{"boss_fireball4.png", 103, 103, 6};
+constexpr EffectPicture WING_STRIP{"vazeveraz_appear_wing.png", 121, 130, 4};
+constexpr EffectPicture HORN_PICTURE{"vazeveraz_appear_horn.png", 0, 0, 0};
+constexpr EffectPicture EYE_STRIP{"vazeveraz_appear_eye.png", 14, 10, 4};
+constexpr EffectPicture MORPH_STRIP{"vazeveraz_morph.png", 250, 202, 6};
 
-plat::Image Centred(const EffectImageSpec& spec) {
-    plat::Image img = SharedImage(spec);
-    if (img) plat::MidHandleImage(img);
-    return img;
-}
+plat::Image Centred(const EffectPicture& picture) { return SharedImageWithHandle(picture); }
 
 // The entrance's flames, about twenty of 103 x 103 turning every frame, are
 // sampled at the nearest pixel when turned: the same picture (their soft
@@ -60,7 +56,7 @@ void Around(float cx, float cy, double a, double d, float& px, float& py) {
 }  // namespace
 
 void PreloadAppearanceImages() {
-    for (const EffectImageSpec* s : {&WING_STRIP, &HORN_PICTURE, &EYE_STRIP, &MORPH_STRIP}) Centred(*s);
+    for (const EffectPicture* s : {&WING_STRIP, &HORN_PICTURE, &EYE_STRIP, &MORPH_STRIP}) Centred(*s);
     SpinningFlames();
 }
 

@@ -28,7 +28,7 @@ void ResetAttackItemState() {
 
 namespace {
 
-constexpr EffectImageSpec ATTACK_ITEM_STRIP{"kipwren_eyecandy_2.png", 16, 16, 10};
+constexpr EffectPicture ATTACK_ITEM_STRIP{"kipwren_eyecandy_2.png", 16, 16, 10};
 // Random draws before the placement falls back to walking the arena.
 constexpr int PLACEMENT_DRAWS = 4096;
 

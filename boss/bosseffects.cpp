@@ -16,8 +16,8 @@ namespace kw {
 
 namespace {
 
-constexpr EffectImageSpec POWER_ITEM_STRIP{"kipwren_poweritem.png", 16, 16, 8};
-constexpr EffectImageSpec GLITTER_STRIP{"kipwren_eyecandy_6.png", 32, 32, 4};
+constexpr EffectPicture POWER_ITEM_STRIP{"kipwren_poweritem.png", 16, 16, 8};
+constexpr EffectPicture GLITTER_STRIP{"kipwren_eyecandy_6.png", 32, 32, 4};
 // The song of the boss's end in the level's playlist.
 constexpr int BOSS_END_SONG = 6;
 
@@ -145,8 +145,7 @@ int PowerItemFinalMove::Update(const plat::LinkPtr& link) {
 
 int GlitterSnow::Create(int x, int y) {
     auto e = std::make_shared<GlitterSnow>();
-    e->image = SharedImage(GLITTER_STRIP);
-    if (e->image) plat::MidHandleImage(e->image);
+    e->image = SharedImageWithHandle(GLITTER_STRIP);
     e->x = float(x);
     e->y = float(y);
     e->direction = 2 * plat::Rand(0, 179);

@@ -17,27 +17,17 @@ namespace kw {
 
 namespace {
 
-constexpr EffectImageSpec FIREBALL_PICTURE{"boss_fireball.png", 0, 0, 0};
-constexpr EffectImageSpec METEOR_STRIP{"meteorblast.png", 101, 243, 5};
-constexpr EffectImageSpec FIREBOMB_STRIP{"boss_firebomb.png", 32, 32, 4};
-constexpr EffectImageSpec FLOOD_BALL_STRIP{"boss_fireball2.png", 33, 33, 4};
-constexpr EffectImageSpec FLOOD_FLAME_STRIP{"boss_fireball3.png", 16, 16, 8};
+constexpr EffectPicture FIREBALL_PICTURE{"boss_fireball.png", 0, 0, 0};
+constexpr EffectPicture METEOR_STRIP{"meteorblast.png", 101, 243, 5};
+constexpr EffectPicture FIREBOMB_STRIP{"boss_firebomb.png", 32, 32, 4};
+constexpr EffectPicture FLOOD_BALL_STRIP{"boss_fireball2.png", 33, 33, 4};
+constexpr EffectPicture FLOOD_FLAME_STRIP{"boss_fireball3.png", 16, 16, 8};
 
-// The shared picture with its handle placed once: centred, or at (hx, hy).
-plat::Image Picture(const EffectImageSpec& spec, float hx = -1, float hy = -1) {
-    plat::Image img = SharedImage(spec);
-    if (img) {
-        if (hx < 0) plat::MidHandleImage(img);
-        else plat::SetImageHandle(img, hx, hy);
-    }
-    return img;
-}
-
-plat::Image FireballPicture() { return Picture(FIREBALL_PICTURE); }
-plat::Image MeteorPicture() { return Picture(METEOR_STRIP, 50, 243); }
-plat::Image FirebombPicture() { return Picture(FIREBOMB_STRIP); }
-plat::Image FloodBallPicture() { return Picture(FLOOD_BALL_STRIP); }
-plat::Image FloodFlamePicture() { return Picture(FLOOD_FLAME_STRIP); }
+plat::Image FireballPicture() { return SharedImageWithHandle(FIREBALL_PICTURE); }
+plat::Image MeteorPicture() { return SharedImageWithHandle(METEOR_STRIP, 50, 243); }
+plat::Image FirebombPicture() { return SharedImageWithHandle(FIREBOMB_STRIP); }
+plat::Image FloodBallPicture() { return SharedImageWithHandle(FLOOD_BALL_STRIP); }
+plat::Image FloodFlamePicture() { return SharedImageWithHandle(FLOOD_FLAME_STRIP); }
 
 float FrameWidth(const plat::Image& img) { return float(plat::ImageWidth(img)); }
 float FrameHeight(const plat::Image& img) { return float(plat::ImageHeight(img)); }

@@ -17,7 +17,7 @@ namespace kw {
 namespace {
 
 struct BossPicture {
-    EffectImageSpec spec;
+    EffectPicture picture;
     float hx, hy;  // the handle; -1: centred
 };
 
@@ -37,14 +37,7 @@ constexpr BossPicture VANISHING{{"vazeveraz_vanishing.png", 0, 0, 0}, 136, 60};
 constexpr BossPicture FROZEN{{"vazeveraz_frozen.png", 126, 77, 5}, 63, 31};
 constexpr BossPicture BREAKING{{"vazeveraz_break.png", 126, 77, 7}, 63, 31};
 
-plat::Image Load(const BossPicture& p) {
-    plat::Image img = SharedImage(p.spec);
-    if (img) {
-        if (p.hx < 0) plat::MidHandleImage(img);
-        else plat::SetImageHandle(img, p.hx, p.hy);
-    }
-    return img;
-}
+plat::Image Load(const BossPicture& p) { return SharedImageWithHandle(p.picture, p.hx, p.hy); }
 
 bool IsFlankAttack(int status) { return status >= 10 && status <= 19; }
 bool IsSidePose(int status) { return IsFlankAttack(status) || status == 30 || status == 31; }

@@ -41,8 +41,17 @@ plat::Image SharedImage(const std::string& name, int cell_w, int cell_h, int cou
     return image;
 }
 
+plat::Image SharedImageWithHandle(const EffectPicture& picture, float hx, float hy) {
+    plat::Image img = SharedImage(picture);
+    if (img) {
+        if (hx < 0) plat::MidHandleImage(img);
+        else plat::SetImageHandle(img, hx, hy);
+    }
+    return img;
+}
+
 void PreloadEffectImages() {
-    for (const EffectImageSpec& picture : {SPARKLE_STRIP, FLAME_PICTURE, DROP_STRIP, RING_STAR_STRIP, FIRE_CIRCLE_STRIP,
+    for (const EffectPicture& picture : {SPARKLE_STRIP, FLAME_PICTURE, DROP_STRIP, RING_STAR_STRIP, FIRE_CIRCLE_STRIP,
                                         ACID_CIRCLE_STRIP, GLARE_STAR_PICTURE, CURSOR_STRIP})
         SharedImage(picture);
 }

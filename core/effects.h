@@ -38,21 +38,23 @@ inline void RemoveThrough(const plat::LinkPtr& link) {
 plat::Image SharedImage(const std::string& name, int cell_w = 0, int cell_h = 0, int count = 0);
 
 // The effect pictures and how they are cut.
-struct EffectImageSpec {
+struct EffectPicture {
     const char* name;
     int cell_w, cell_h, count;
 };
-inline constexpr EffectImageSpec SPARKLE_STRIP{"kipwren_eyecandy_1.png", 16, 16, 4};
-inline constexpr EffectImageSpec FLAME_PICTURE{"kipwren_eyecandy_3.png", 0, 0, 0};
-inline constexpr EffectImageSpec DROP_STRIP{"kipwren_eyecandy_4.png", 16, 16, 4};
-inline constexpr EffectImageSpec RING_STAR_STRIP{"kipwren_eyecandy_5.png", 8, 8, 4};
-inline constexpr EffectImageSpec FIRE_CIRCLE_STRIP{"kipwren_firecircle.png", 64, 64, 4};
-inline constexpr EffectImageSpec ACID_CIRCLE_STRIP{"kipwren_acidcircle.png", 64, 64, 4};
-inline constexpr EffectImageSpec GLARE_STAR_PICTURE{"star.png", 0, 0, 0};
-inline constexpr EffectImageSpec CURSOR_STRIP{"cursor.png", 16, 16, 2};
-inline plat::Image SharedImage(const EffectImageSpec& picture) {
+inline constexpr EffectPicture SPARKLE_STRIP{"kipwren_eyecandy_1.png", 16, 16, 4};
+inline constexpr EffectPicture FLAME_PICTURE{"kipwren_eyecandy_3.png", 0, 0, 0};
+inline constexpr EffectPicture DROP_STRIP{"kipwren_eyecandy_4.png", 16, 16, 4};
+inline constexpr EffectPicture RING_STAR_STRIP{"kipwren_eyecandy_5.png", 8, 8, 4};
+inline constexpr EffectPicture FIRE_CIRCLE_STRIP{"kipwren_firecircle.png", 64, 64, 4};
+inline constexpr EffectPicture ACID_CIRCLE_STRIP{"kipwren_acidcircle.png", 64, 64, 4};
+inline constexpr EffectPicture GLARE_STAR_PICTURE{"star.png", 0, 0, 0};
+inline constexpr EffectPicture CURSOR_STRIP{"cursor.png", 16, 16, 2};
+inline plat::Image SharedImage(const EffectPicture& picture) {
     return SharedImage(picture.name, picture.cell_w, picture.cell_h, picture.count);
 }
+// The shared picture with its handle set: centred, or at (hx, hy).
+plat::Image SharedImageWithHandle(const EffectPicture& picture, float hx = -1, float hy = -1);
 // Loads the pictures of every effect of the level ahead of time.
 void PreloadEffectImages();
 // Forgets the loaded pictures (tests that change the registered assets).

@@ -13,8 +13,7 @@ namespace kw {
 int BigBoom::Create(int x, int y) {
     auto b = std::make_shared<BigBoom>();
     // One strip for every blast, loaded by the first.
-    b->boom_image = SharedImage("boom.png", 172, 172, 7);
-    if (b->boom_image) plat::MidHandleImage(b->boom_image);
+    b->boom_image = SharedImageWithHandle({"boom.png", 172, 172, 7});
     b->x = float(x);
     b->y = float(y);
     effect_list.AddLast(b);
