@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "classic/retrolayout.h"
+#include "tools/common/source_error.h"
 
 namespace kwtools::classicc {
 
@@ -110,13 +111,7 @@ private:
         return i != std::string::npos && line.compare(i, 6, "level ") == 0;
     }
 
-    static bool ParseNumber(const std::string& word, long& value) {
-        if (word.empty() || word.size() > 4) return false;
-        for (char ch : word)
-            if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-        value = std::stol(word);
-        return true;
-    }
+    static bool ParseNumber(const std::string& word, long& value) { return kwtools::ReadDigits(word, 4, value); }
 
     void ParseHeader() {
         while (pos_ < lines_.size() && IsSkippable(lines_[pos_])) ++pos_;

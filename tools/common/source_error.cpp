@@ -1,6 +1,16 @@
 #include "tools/common/source_error.h"
 
+#include <cctype>
+
 namespace kwtools {
+
+bool ReadDigits(const std::string& word, std::size_t max_digits, long& value) {
+    if (word.empty() || word.size() > max_digits) return false;
+    for (char ch : word)
+        if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+    value = std::stol(word);
+    return true;
+}
 
 std::string Where(const std::string& file, int line) {
     if (file.empty()) return "";

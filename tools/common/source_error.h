@@ -3,10 +3,15 @@
 // line is known, or the message alone when no file is).
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace kwtools {
+
+// A source's whole number of at most `max_digits` digits, no sign; false
+// for anything else.
+bool ReadDigits(const std::string& word, std::size_t max_digits, long& value);
 
 // "file:line", "file" when line is 0, "" when there is no file.
 std::string Where(const std::string& file, int line = 0);

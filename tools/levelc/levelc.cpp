@@ -108,13 +108,7 @@ private:
         }
     }
 
-    static bool ParseNumber(const std::string& word, long& value) {
-        if (word.empty() || word.size() > 9) return false;
-        for (char ch : word)
-            if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-        value = std::stol(word);
-        return true;
-    }
+    static bool ParseNumber(const std::string& word, long& value) { return kwtools::ReadDigits(word, 9, value); }
 
     void ParseHeader() {
         while (pos_ < lines_.size() && IsSkippable(lines_[pos_])) ++pos_;
